@@ -1,0 +1,81 @@
+#include "engine/core/Routine.h"
+
+#include <exception>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(handle_type h) noexcept {
+    auto& p = h.promise();
+    if (p.continuation) {
+        if (p.state) p.state->leaf = p.continuation;
+        return p.continuation;
+    }
+    if (p.state) p.state->done = true;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+    // Nothing may throw out of a routine: log, and end the whole routine chain.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Routine stopped by exception: ") + e.what());
+    } catch (...) {
+        Debug::LogError("Routine stopped by an unknown exception");
+    }
+    if (state) state->stopped = true;
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (h) h.destroy();
+        h = o.h;
+        o.h = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (h) h.destroy();
+}
+
+std::coroutine_handle<> Routine::await_suspend(handle_type parent) noexcept {
+    auto& p = h.promise();
+    p.state = parent.promise().state;
+    p.continuation = parent;
+    if (p.state) p.state->leaf = h;
+    return h;
+}
+
+void detail::Suspend(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double until,
+                     std::function<bool()> pred) {
+    auto* s = h.promise().state;
+    if (!s) return;
+    s->leaf = h;
+    s->wait = kind;
+    s->until = until;
+    s->waitFrame = Time::frameCount;
+    s->predicate = std::move(pred);
+}
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    detail::Suspend(h, detail::WaitKind::Seconds, Time::timeAsDouble + seconds);
+}
+void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    detail::Suspend(h, detail::WaitKind::SecondsRealtime, Time::unscaledTimeAsDouble + seconds);
+}
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    detail::Suspend(h, detail::WaitKind::NextFrame, 0);
+}
+float NextFrame::await_resume() const noexcept { return Time::deltaTime; }
+void WaitForEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    detail::Suspend(h, detail::WaitKind::EndOfFrame, 0);
+}
+void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    detail::Suspend(h, detail::WaitKind::Until, 0, predicate);
+}
+void WaitWhile::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+    auto p = predicate;
+    detail::Suspend(h, detail::WaitKind::Until, 0, [p] { return !p(); });
+}
