@@ -54,7 +54,7 @@ protected:
 
 private:
     friend class GameObject;
-    friend struct Lifecycle;
+    friend struct ObjectLifecycle;
     friend class World;
     void RefreshState();  // runs Awake / OnEnable / OnDisable to match the current state
 

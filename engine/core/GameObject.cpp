@@ -151,19 +151,19 @@ void RemapTree(GameObject& g, const CloneMap& map) {
 }
 }  // namespace
 
-struct Lifecycle {
+struct ObjectLifecycle {
     static GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays);
     static void DestroyImmediate(Object* obj);
     static void DontDestroyOnLoad(GameObject* obj);
 };
 
 GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
-    return Lifecycle::Instantiate(original, parent, worldPositionStays);
+    return ObjectLifecycle::Instantiate(original, parent, worldPositionStays);
 }
-void DestroyImmediate(Object* obj) { Lifecycle::DestroyImmediate(obj); }
-void DontDestroyOnLoad(GameObject* obj) { Lifecycle::DontDestroyOnLoad(obj); }
+void DestroyImmediate(Object* obj) { ObjectLifecycle::DestroyImmediate(obj); }
+void DontDestroyOnLoad(GameObject* obj) { ObjectLifecycle::DontDestroyOnLoad(obj); }
 
-GameObject* Lifecycle::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+GameObject* ObjectLifecycle::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
     World* w = World::Current();
     if (!w) {
         Debug::LogError("Instantiate: no world for " + original.name);
@@ -211,7 +211,7 @@ void Destroy(Object* obj) {
     if (auto* w = World::Current()) w->QueueDestroy(obj);
 }
 
-void Lifecycle::DestroyImmediate(Object* obj) {
+void ObjectLifecycle::DestroyImmediate(Object* obj) {
     if (!obj) return;
     World* w = World::Current();
     if (auto* g = dynamic_cast<GameObject*>(obj)) {
@@ -271,7 +271,7 @@ void Lifecycle::DestroyImmediate(Object* obj) {
     }
 }
 
-void Lifecycle::DontDestroyOnLoad(GameObject* obj) {
+void ObjectLifecycle::DontDestroyOnLoad(GameObject* obj) {
     World* w = World::Current();
     if (!w || !obj) return;
     GameObject* root = obj->transform->root()->gameObject;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/CloneMap.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -76,7 +77,7 @@ public:
 
 private:
     friend class Transform;
-    friend struct Lifecycle;
+    friend struct ObjectLifecycle;
     friend class Scene;
     friend class World;
     friend class Component;

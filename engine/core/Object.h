@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-struct Lifecycle;  // engine internals: instantiate, destroy, scene moves
+struct ObjectLifecycle;  // engine internals: instantiate, destroy, scene moves
 
 class Object {
 public:

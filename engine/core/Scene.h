@@ -27,7 +27,7 @@ public:
 
 private:
     friend class GameObject;
-    friend struct Lifecycle;
+    friend struct ObjectLifecycle;
     friend class Transform;
     friend class World;
     void AddRoot(std::unique_ptr<GameObject> obj, int index = -1);

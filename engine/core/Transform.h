@@ -51,7 +51,7 @@ public:
 
 private:
     friend class GameObject;
-    friend struct Lifecycle;
+    friend struct ObjectLifecycle;
     void MarkDirty();
 
     Vector3 localPos{0, 0, 0};

@@ -71,7 +71,7 @@ public:
 
 private:
     friend class GameObject;
-    friend struct Lifecycle;
+    friend struct ObjectLifecycle;
     friend class Component;
     friend void Destroy(Object*);
     friend void DestroyImmediate(Object*);
