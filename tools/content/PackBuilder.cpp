@@ -1,0 +1,427 @@
+#include "content/PackBuilder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+#include "content/Manifest.h"
+#include "content/Raster.h"
+#include "content/WorldMap.h"
+
+namespace content {
+
+fs::path ManifestPath(const fs::path& src) { return src / "content" / "manifest.json"; }
+fs::path FlagSvgPath(const fs::path& src, const std::string& f) { return src / "node_modules" / "flag-icons" / "flags" / "4x3" / f; }
+fs::path WorldSvgPath(const fs::path& src) { return src / "node_modules" / "@svg-maps" / "world" / "world.svg"; }
+fs::path UiArtDir(const fs::path& src) { return src / "content" / "ui"; }
+
+namespace {
+
+constexpr int MAP_FLAG_WIDTH = 160, MAP_FLAG_HEIGHT = 120;  // flags of map countries that are no level
+constexpr int SHEET_COLUMNS = 12, THUMB_W = 160, THUMB_H = 120, THUMB_GAP = 8, LABEL_H = 18;
+
+ordered_json Color(const Rgb& c) {
+    return ordered_json::array({Round(c[0] / 255.0, 6), Round(c[1] / 255.0, 6), Round(c[2] / 255.0, 6), 1.0});
+}
+
+std::string Hex(const Rgb& c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c[0], c[1], c[2]);
+    return buf;
+}
+
+ordered_json Sprite(const std::string& texture, double ppu) {
+    return {{"texture", texture}, {"pixelsPerUnit", ppu}, {"pivot", {0.5, 0.5}}};
+}
+
+ordered_json CutParamsJson(const CutParams& p) {
+    const PaletteParams& q = p.palette;
+    return {{"size", {p.widthPx, p.heightPx}}, {"ppu", p.pixelsPerUnit}, {"line", p.lineWidthPx},
+            {"brush", {p.brushWidthLine, p.brushWidthColor}}, {"speed", {p.lineSpeed, p.colorSpeed}},
+            {"simplify", p.simplifyTolerancePx}, {"lines", {p.maxInnerLineElements, p.lineElementLength}},
+            {"agree", p.agreeDistance},
+            {"palette", {q.maxColors, q.seedShare, q.mergeDistance, q.snapDistance, q.speckArea, q.floodRounds}}};
+}
+
+std::string LevelDir(const std::string& key) { return "levels/" + key; }
+
+// Root-local world position of a pixel of the flag; the flag is centred on the root, y up.
+Vec2 ToWorld(Vec2 px, const CutParams& p) {
+    return {(px.x - p.widthPx / 2.0) / p.pixelsPerUnit, (p.heightPx / 2.0 - px.y) / p.pixelsPerUnit};
+}
+
+ordered_json Vec3(Vec2 v) { return ordered_json::array({Round(v.x), Round(v.y), 0.0}); }
+
+ordered_json TemplateJson(const Country& c, const FlagCut& cut, const CutParams& p) {
+    const std::string dir = LevelDir(c.key);
+    ordered_json colors = ordered_json::array();
+    for (const Rgb& rgb : cut.labels.palette) colors.push_back(Color(rgb));
+    ordered_json root;
+    root["name"] = c.countryName;
+    root["active"] = true;
+    root["position"] = {0.0, 0.0, 0.0};
+    root["components"] = ordered_json::array({{
+        {"type", "LevelDrawFlag"},
+        {"countryData", {{"countryName", c.countryName}, {"flag", Sprite(dir + "/flag.png", p.pixelsPerUnit)}}},
+        {"colors", colors},
+        {"brushWidthLine", p.brushWidthLine},
+        {"brushWidthColor", p.brushWidthColor},
+        {"flagSize", {Round(p.widthPx / p.pixelsPerUnit), Round(p.heightPx / p.pixelsPerUnit)}},
+    }});
+    ordered_json children = ordered_json::array();
+    for (const CutElement& e : cut.elements) {
+        Vec2 centrePx{e.rectX + e.sprite.width / 2.0, e.rectY + e.sprite.height / 2.0};
+        Vec2 centre = ToWorld(centrePx, p);
+        ordered_json points = ordered_json::array();
+        for (const Vec2& v : e.path) points.push_back(Vec3(ToWorld(v, p) - centre));
+        ordered_json comps = ordered_json::array();
+        comps.push_back({{"type", "SpriteRenderer"},
+                         {"sprite", Sprite(dir + "/" + e.name.substr(e.name.find_first_not_of('_')) + ".png", p.pixelsPerUnit)},
+                         {"color", {1.0, 1.0, 1.0, 1.0}},
+                         {"sortingOrder", e.sortingOrder}});
+        comps.push_back({{"type", "SplineComputer"}, {"splineType", e.isLine ? "Linear" : "CatmullRom"}, {"space", "Local"}, {"points", points}});
+        comps.push_back({{"type", "FlagPaintElement"}, {"lineMaskType", 0}, {"brushSpeed", e.isLine ? p.lineSpeed : p.colorSpeed},
+                         {"isColorSolid", !e.isLine}});
+        if (!e.isLine) comps.push_back({{"type", "FlagPaintColor"}, {"correctColor", Color(cut.labels.palette[e.colorIndex])}});
+        children.push_back({{"name", e.name}, {"active", true}, {"position", Vec3(centre)}, {"components", comps}});
+    }
+    root["children"] = children;
+    return root;
+}
+
+ordered_json ReportJson(const Country& c, const FlagCut& cut) {
+    ordered_json colors = ordered_json::array();
+    for (size_t k = 0; k < cut.labels.palette.size(); ++k)
+        colors.push_back({{"color", Hex(cut.labels.palette[k])}, {"pixels", cut.labels.areas[k]}});
+    ordered_json elements = ordered_json::array();
+    double line = 0, color = 0, minCoverage = 1;
+    for (const CutElement& e : cut.elements) {
+        elements.push_back({{"name", e.name}, {"kind", e.isLine ? "line" : "color"}, {"pixels", e.pixels},
+                            {"points", e.path.size()}, {"pathLength", Round(e.pathLength, 3)},
+                            {"drawSeconds", Round(e.drawSeconds, 2)}, {"coverage", Round(e.coverage, 5)}});
+        (e.isLine ? line : color) += e.drawSeconds;
+        if (!e.isLine) minCoverage = std::min(minCoverage, e.coverage);
+    }
+    return {{"key", c.key}, {"countryName", c.countryName}, {"colors", colors}, {"elements", elements},
+            {"coverageMin", Round(minCoverage, 5)}, {"agreement", Round(cut.agreement, 5)},
+            {"lineShare", Round(cut.lineShare, 5)},
+            {"drawSeconds", {{"lines", Round(line, 2)}, {"colors", Round(color, 2)}, {"total", Round(line + color, 2)}}}};
+}
+
+struct LevelOutcome {
+    bool ok = false, built = false;
+    std::string error;
+    ordered_json report;
+};
+
+class Builder {
+public:
+    Builder(const BuildOptions& o, std::ostream& log) : opt(o), log(log) {}
+
+    BuildResult Run() {
+        fs::create_directories(opt.out / ".build");
+        try {
+            manifest = LoadManifest(ManifestPath(opt.src));
+        } catch (const ContentError& e) {
+            result.errors.push_back(e.what());
+            Print(std::string("error: ") + e.what(), true);
+            return result;
+        }
+        for (const Country& c : manifest.countries)
+            if (opt.only.empty() || opt.only.count(c.key)) levels.push_back(&c);
+        outcomes.resize(levels.size());
+
+        // The map is the longest single job; it starts first so the flags fill in around it.
+        std::vector<std::function<void()>> jobs;
+        jobs.push_back([this] { BuildMap(); });
+        jobs.push_back([this] { BuildUi(); });
+        for (size_t i = 0; i < levels.size(); ++i) jobs.push_back([this, i] { BuildLevel(i); });
+        std::atomic<size_t> next{0};
+        auto worker = [&] {
+            for (size_t j; (j = next++) < jobs.size();) jobs[j]();
+        };
+        std::vector<std::thread> threads;
+        for (int t = 1; t < std::max(1, opt.jobs); ++t) threads.emplace_back(worker);
+        worker();
+        for (std::thread& t : threads) t.join();
+
+        for (size_t i = 0; i < levels.size(); ++i) {
+            LevelOutcome& o = outcomes[i];
+            if (!o.ok) {
+                result.errors.push_back(o.error);
+                continue;
+            }
+            (o.built ? result.built : result.skipped) += 1;
+        }
+        try {
+            WriteCatalogAndReport();
+            WriteContactSheets();
+        } catch (const std::exception& e) {
+            result.errors.push_back(e.what());
+            Print(std::string("error: ") + e.what(), true);
+        }
+        // Always touched, so the build system sees the pack as up to date after every run.
+        std::ofstream(opt.out / ".build" / "pack.stamp", std::ios::trunc) << TOOL_VERSION << "\n";
+        return result;
+    }
+
+private:
+    void Print(const std::string& line, bool error = false) {
+        std::lock_guard lock(logMutex);
+        if (error || !opt.quiet) log << line << "\n";
+    }
+
+    void Fail(const std::string& what) {
+        std::lock_guard lock(resultMutex);
+        result.errors.push_back(what);
+        Print("error: " + what, true);
+    }
+
+    fs::path Out(const std::string& rel) const { return opt.out / rel; }
+    fs::path Meta(const std::string& rel) const { return opt.out / ".build" / rel; }
+
+    std::string Stamp(const std::string& inputs) const { return Sha256Hex(std::string(TOOL_VERSION) + "\n" + CutParamsJson(opt.cut).dump() + "\n" + inputs); }
+
+    bool StampMatches(const fs::path& stampFile, const std::string& stamp, std::initializer_list<fs::path> outputs) const {
+        if (opt.force) return false;
+        std::error_code ec;
+        for (const fs::path& p : outputs)
+            if (!fs::exists(p, ec)) return false;
+        try {
+            return ReadFile(stampFile) == stamp;
+        } catch (const ContentError&) {
+            return false;
+        }
+    }
+
+    void BuildLevel(size_t i) {
+        const Country& c = *levels[i];
+        LevelOutcome& o = outcomes[i];
+        const fs::path svg = FlagSvgPath(opt.src, c.flagFile());
+        const fs::path stampFile = Meta("levels/" + c.key + ".stamp"), reportFile = Meta("levels/" + c.key + ".report.json");
+        const fs::path templ = Out(LevelDir(c.key) + ".json"), cutPng = Meta("levels/" + c.key + ".cut.png");
+        try {
+            std::string bytes = ReadFile(svg);
+            std::string stamp = Stamp(ordered_json{{"iso", c.key}, {"countryName", c.countryName}}.dump() + "\n" + bytes);
+            if (StampMatches(stampFile, stamp, {templ, reportFile, cutPng, Out(LevelDir(c.key) + "/flag.png")})) {
+                o.report = ordered_json::parse(ReadFile(reportFile));
+                o.ok = true;
+                return;
+            }
+            fs::remove(stampFile);
+            const CutParams& p = opt.cut;
+            Image source = RasterizeSvg(bytes, svg.string(), p.widthPx, p.heightPx, true);
+            FlagCut cut = CutFlag(source, p);
+            const std::string dir = LevelDir(c.key);
+            fs::remove_all(Out(dir));  // elements may have gone since the last cut
+            WriteFileIfChanged(Out(dir + "/flag.png"), EncodePng(source));
+            for (const CutElement& e : cut.elements)
+                WriteFileIfChanged(Out(dir + "/" + e.name.substr(e.name.find_first_not_of('_')) + ".png"), EncodePng(e.sprite));
+            WriteFileIfChanged(templ, DumpJson(TemplateJson(c, cut, p)));
+            o.report = ReportJson(c, cut);
+            WriteFileIfChanged(reportFile, DumpJson(o.report));
+            WriteFileIfChanged(cutPng, EncodePng(cut.composite));
+            WriteFileIfChanged(stampFile, stamp);  // last: it vouches for everything above
+            o.ok = o.built = true;
+            Print("built " + c.key + " (" + c.countryName + "): " + std::to_string(cut.labels.palette.size()) + " colours, " +
+                  std::to_string(cut.elements.size()) + " elements");
+        } catch (const std::exception& e) {
+            o.error = std::string(e.what()).find(svg.string()) == std::string::npos ? svg.string() + ": " + e.what() : e.what();
+            Print("error: " + o.error, true);
+            // Nothing stale may stand in for a flag that no longer builds.
+            std::error_code ec;
+            fs::remove(stampFile, ec);
+            fs::remove(templ, ec);
+            fs::remove_all(Out(LevelDir(c.key)), ec);
+        }
+    }
+
+    void BuildMap() {
+        const fs::path svg = WorldSvgPath(opt.src);
+        const fs::path stampFile = Meta("map.stamp"), worldJson = Out("map/world.json");
+        try {
+            std::string bytes = ReadFile(svg);
+            WorldMapSource world = ParseWorldMap(bytes, svg.string());
+            std::map<std::string, const Country*> byId;
+            for (const Country& c : manifest.countries) byId[c.key] = &c;
+
+            // Map countries that are no level still show their flag once visited by other means.
+            std::string inputs = bytes;
+            std::vector<std::pair<std::string, fs::path>> extraFlags;
+            for (const MapShape& s : world.shapes) {
+                if (byId.count(Upper(s.id))) continue;
+                fs::path f = FlagSvgPath(opt.src, s.id + ".svg");
+                if (!fs::exists(f)) continue;
+                extraFlags.push_back({s.id, f});
+                inputs += "\n" + s.id + "\n" + ReadFile(f);
+            }
+            for (const Country& c : manifest.countries) inputs += "\n" + c.key + "=" + c.countryName;
+            for (const auto& [k, v] : manifest.mapNames) inputs += "\n" + k + ":" + v;
+            std::string stamp = Stamp(inputs);
+            if (StampMatches(stampFile, stamp, {worldJson})) return;
+            fs::remove(stampFile);
+
+            for (auto& [id, f] : extraFlags)
+                WriteFileIfChanged(Out("map/flags/" + id + ".png"),
+                                   EncodePng(RasterizeSvg(ReadFile(f), f.string(), MAP_FLAG_WIDTH, MAP_FLAG_HEIGHT, true)));
+
+            ordered_json countries = ordered_json::array();
+            std::map<std::string, std::string> names;  // upper-case name -> id, to refuse clashes
+            Vec2 lo{1e300, 1e300}, hi{-1e300, -1e300};
+            for (MapShape& s : world.shapes) {
+                Tessellate(s);
+                auto level = byId.find(Upper(s.id));
+                const bool isLevel = level != byId.end();
+                auto renamed = manifest.mapNames.find(Upper(s.id));
+                std::string name = isLevel ? level->second->countryName : renamed != manifest.mapNames.end() ? renamed->second : s.label;
+                auto [it, fresh] = names.emplace(Upper(name), s.id);
+                if (!fresh) throw ContentError(svg.string() + ": map countries \"" + it->second + "\" and \"" + s.id + "\" are both named " + Upper(name));
+                std::string texture;
+                if (isLevel) texture = LevelDir(level->second->key) + "/flag.png";
+                else if (std::any_of(extraFlags.begin(), extraFlags.end(), [&](auto& e) { return e.first == s.id; }))
+                    texture = "map/flags/" + s.id + ".png";
+
+                Vec2 centre = (s.min + s.max) * 0.5, size = s.max - s.min;
+                lo = {std::min(lo.x, s.min.x), std::min(lo.y, s.min.y)};
+                hi = {std::max(hi.x, s.max.x), std::max(hi.y, s.max.y)};
+                // The flag covers the bounding box without distortion, centred, cropped on one axis.
+                constexpr double FLAG_ASPECT = 4.0 / 3.0;
+                double uSpan = size.x, vSpan = size.y;
+                if (size.x / std::max(size.y, 1e-9) > FLAG_ASPECT) vSpan = size.x / FLAG_ASPECT;
+                else uSpan = size.y * FLAG_ASPECT;
+                ordered_json verts = ordered_json::array(), uvs = ordered_json::array(), tris = ordered_json::array();
+                for (const Vec2& v : s.vertices) {
+                    verts.push_back(Round(v.x - centre.x, 3));
+                    verts.push_back(Round(v.y - centre.y, 3));
+                    uvs.push_back(Round(0.5 + (v.x - centre.x) / std::max(uSpan, 1e-9), 4));
+                    uvs.push_back(Round(0.5 + (v.y - centre.y) / std::max(vSpan, 1e-9), 4));
+                }
+                for (uint32_t t : s.triangles) tris.push_back(t);
+                double sizeCountry = std::sqrt(size.x * size.x + size.y * size.y);
+                ordered_json material = {{"name", name}, {"texture", texture.empty() ? ordered_json(nullptr) : ordered_json(texture)}};
+                countries.push_back({{"name", name}, {"id", s.id}, {"level", isLevel ? ordered_json(level->second->key) : ordered_json(nullptr)},
+                                     {"position", Vec3(centre)},
+                                     {"bounds", {{"min", {Round(s.min.x, 3), Round(s.min.y, 3)}}, {"max", {Round(s.max.x, 3), Round(s.max.y, 3)}}}},
+                                     {"sizeCountry", Round(sizeCountry, 4)},
+                                     {"material", material},
+                                     {"mesh", {{"vertices", verts}, {"uv", uvs}, {"triangles", tris}}}});
+            }
+            ordered_json doc = {{"units", "map SVG units, y up"},
+                                {"viewBox", {world.minX, world.minY, world.width, world.height}},
+                                {"bounds", {{"min", {Round(lo.x, 3), Round(lo.y, 3)}}, {"max", {Round(hi.x, 3), Round(hi.y, 3)}}}},
+                                {"countries", countries}};
+            WriteFileIfChanged(worldJson, doc.dump() + "\n");  // compact: it is by far the largest file
+            WriteFileIfChanged(stampFile, stamp);
+            Print("built map: " + std::to_string(countries.size()) + " countries");
+        } catch (const std::exception& e) {
+            std::error_code ec;
+            fs::remove(stampFile, ec);
+            fs::remove(worldJson, ec);
+            Fail(std::string(e.what()).find(svg.string()) == std::string::npos ? svg.string() + ": " + e.what() : e.what());
+        }
+    }
+
+    void BuildUi() {
+        const fs::path dir = UiArtDir(opt.src);
+        std::vector<fs::path> files;
+        std::error_code ec;
+        if (fs::is_directory(dir, ec))
+            for (const auto& entry : fs::directory_iterator(dir))
+                if (entry.path().extension() == ".svg") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        ordered_json index = ordered_json::object();
+        for (const fs::path& f : files) {
+            try {
+                std::string bytes = ReadFile(f);
+                double w = 0, h = 0;
+                SvgIntrinsicSize(bytes, f.string(), w, h);
+                int pw = std::max(1, int(std::lround(w))), ph = std::max(1, int(std::lround(h)));
+                std::string name = f.stem().string();
+                WriteFileIfChanged(Out("ui/" + name + ".png"), EncodePng(RasterizeSvg(bytes, f.string(), pw, ph, false)));
+                index[name] = {{"texture", "ui/" + name + ".png"}, {"size", {pw, ph}}};
+            } catch (const std::exception& e) {
+                Fail(e.what());
+            }
+        }
+        WriteFileIfChanged(Out("ui/ui.json"), DumpJson(index));
+    }
+
+    void WriteCatalogAndReport() {
+        std::set<std::string> good;
+        ordered_json entries = ordered_json::object(), reports = ordered_json::array();
+        for (size_t i = 0; i < levels.size(); ++i) {
+            if (!outcomes[i].ok) continue;
+            const Country& c = *levels[i];
+            good.insert(c.key);
+            entries[c.key] = {{"countryName", c.countryName}, {"template", LevelDir(c.key) + ".json"}, {"flag", LevelDir(c.key) + "/flag.png"}};
+            reports.push_back(outcomes[i].report);
+        }
+        ordered_json orders = ordered_json::array();
+        for (const LevelOrder& o : manifest.levelOrders) {
+            ordered_json keys = ordered_json::array();
+            for (const std::string& k : o.keys)
+                if (good.count(k)) keys.push_back(k);
+            orders.push_back({{"name", o.name}, {"levels", keys}});
+        }
+        ordered_json catalog = {{"version", 1}, {"levelOrders", orders}, {"levels", entries}, {"map", "map/world.json"}, {"ui", "ui/ui.json"}};
+        WriteFileIfChanged(Out("catalog.json"), DumpJson(catalog));
+
+        std::vector<double> agreement;
+        double worstCoverage = 1;
+        for (const auto& r : reports) {
+            agreement.push_back(r["agreement"].get<double>());
+            worstCoverage = std::min(worstCoverage, r["coverageMin"].get<double>());
+        }
+        std::sort(agreement.begin(), agreement.end());
+        ordered_json summary = {{"levels", reports.size()},
+                                {"agreementMedian", agreement.empty() ? 0 : agreement[agreement.size() / 2]},
+                                {"agreementMin", agreement.empty() ? 0 : agreement.front()},
+                                {"coverageMin", worstCoverage},
+                                {"cut", CutParamsJson(opt.cut)}};
+        WriteFileIfChanged(Out("report.json"), DumpJson({{"summary", summary}, {"flags", reports}}));
+    }
+
+    // The finished flags as their elements draw them, and beside it (build metadata) the sources
+    // in the same layout, for comparing cuts by eye.
+    void WriteContactSheets() {
+        std::vector<const Country*> shown;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (outcomes[i].ok) shown.push_back(levels[i]);
+        int rows = std::max(1, int((shown.size() + SHEET_COLUMNS - 1) / SHEET_COLUMNS));
+        int cellW = THUMB_W + THUMB_GAP, cellH = THUMB_H + LABEL_H + THUMB_GAP;
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            Canvas canvas(SHEET_COLUMNS * cellW + THUMB_GAP, rows * cellH + THUMB_GAP);
+            canvas.Fill(0.93, 0.93, 0.93);
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const Country& c = *shown[i];
+                double x = THUMB_GAP + double(i % SHEET_COLUMNS) * cellW, y = THUMB_GAP + double(i / SHEET_COLUMNS) * cellH;
+                Image img = DecodePng(sheet == 0 ? Meta("levels/" + c.key + ".cut.png") : Out(LevelDir(c.key) + "/flag.png"));
+                canvas.DrawImage(img, x, y, THUMB_W, THUMB_H);
+                std::string label = c.key + " " + c.countryName;
+                if (label.size() > 22) label = label.substr(0, 21) + ".";
+                canvas.Text(x, y + THUMB_H + 13, label, 11, 0.1, 0.1, 0.1);
+            }
+            WriteFileIfChanged(sheet == 0 ? Out("contact-sheet.png") : Meta("contact-sheet-source.png"), EncodePng(canvas.ToImage()));
+        }
+    }
+
+    const BuildOptions& opt;
+    std::ostream& log;
+    Manifest manifest;
+    std::vector<const Country*> levels;
+    std::vector<LevelOutcome> outcomes;
+    BuildResult result;
+    std::mutex logMutex, resultMutex;
+};
+
+}  // namespace
+
+BuildResult BuildPack(const BuildOptions& options, std::ostream& log) { return Builder(options, log).Run(); }
+
+}  // namespace content

@@ -1,0 +1,240 @@
+#include "content/PackCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "content/FlagCutter.h"
+#include "content/Manifest.h"
+#include "content/PackBuilder.h"
+#include "content/Raster.h"
+#include "content/Sweep.h"
+
+namespace content {
+
+namespace {
+
+using json = nlohmann::json;
+
+const json* FindComponent(const json& node, const std::string& type) {
+    if (!node.contains("components") || !node["components"].is_array()) return nullptr;
+    for (const json& c : node["components"])
+        if (c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+bool IsColor(const json& c) {
+    if (!c.is_array() || c.size() != 4) return false;
+    return std::all_of(c.begin(), c.end(), [](const json& v) { return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1; });
+}
+
+// Colour equality as the game's final check has it.
+bool SameColor(const json& a, const json& b) {
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        float d = float(a[i].get<double>()) - float(b[i].get<double>());
+        sum += double(d) * d;
+    }
+    return sum < 9.99999944e-11;
+}
+
+Vec2 ReadVec2(const json& v) { return {v.at(0).get<double>(), v.at(1).get<double>()}; }
+
+class LevelChecker {
+public:
+    LevelChecker(const CheckOptions& o, const std::string& key, const fs::path& file) : opt(o), key(key), file(file.string()) {}
+
+    std::vector<std::string> errors;
+    double agreement = 0, coverage = 1, lineCoverage = 1;
+    std::string countryName;
+
+    void Run() {
+        json root;
+        try {
+            root = json::parse(ReadFile(opt.pack / file));
+        } catch (const std::exception& e) {
+            return Error(std::string("cannot read template: ") + e.what());
+        }
+        const json* level = FindComponent(root, "LevelDrawFlag");
+        if (!level) return Error("root has no LevelDrawFlag");
+        if (!level->contains("countryData") || !(*level)["countryData"].contains("countryName") ||
+            !(*level)["countryData"]["countryName"].is_string() || (*level)["countryData"]["countryName"].get<std::string>().empty())
+            return Error("LevelDrawFlag has no countryData.countryName");
+        countryName = (*level)["countryData"]["countryName"];
+        if (root.value("name", "") != countryName) Error("root object is not named after its country");
+        if (!(*level)["countryData"].contains("flag") || !SpriteExists((*level)["countryData"]["flag"]))
+            Error("countryData.flag is not a sprite of the pack");
+        if (!level->contains("colors") || !(*level)["colors"].is_array() || (*level)["colors"].empty())
+            return Error("LevelDrawFlag has no colors");
+        const json& colors = (*level)["colors"];
+        for (const json& c : colors)
+            if (!IsColor(c)) return Error("a palette colour is not [r,g,b,a] in 0..1");
+        double brushColor = level->value("brushWidthColor", 0.0), brushLine = level->value("brushWidthLine", 0.0);
+        if (brushColor <= 0 || brushLine <= 0) return Error("LevelDrawFlag lacks brushWidthColor/brushWidthLine");
+        if (!level->contains("flagSize")) return Error("LevelDrawFlag lacks flagSize");
+        Vec2 flagSize = ReadVec2((*level)["flagSize"]);
+
+        if (!root.contains("children") || !root["children"].is_array() || root["children"].empty()) return Error("no elements");
+        std::vector<int> orders;
+        std::vector<PlacedSprite> placed;
+        std::vector<Image> sprites;
+        sprites.reserve(root["children"].size());
+        double ppuFlag = 0;
+        struct Pending { size_t sprite; Vec2 pos; bool isLine; Rgb color; double ppu; };
+        std::vector<Pending> pending;
+        for (const json& el : root["children"]) {
+            std::string name = el.value("name", "?");
+            const json* paint = FindComponent(el, "FlagPaintElement");
+            const json* renderer = FindComponent(el, "SpriteRenderer");
+            const json* spline = FindComponent(el, "SplineComputer");
+            const json* color = FindComponent(el, "FlagPaintColor");
+            if (!el.value("active", false)) Error(name + ": element is not active in the template");
+            if (!paint) { Error(name + ": no FlagPaintElement"); continue; }
+            if (!paint->contains("brushSpeed") || (*paint)["brushSpeed"].get<double>() <= 0) Error(name + ": brushSpeed missing or not positive");
+            int mask = paint->value("lineMaskType", -1);
+            if (mask != 0 && mask != 1) Error(name + ": lineMaskType is neither 0 nor 1");
+            if (!renderer || !renderer->contains("sprite") || !renderer->contains("sortingOrder")) { Error(name + ": no SpriteRenderer with sprite and sortingOrder"); continue; }
+            if (!spline || !spline->contains("points") || !(*spline)["points"].is_array() || (*spline)["points"].empty()) {
+                Error(name + ": spline has no control points");
+                continue;
+            }
+            if (spline->value("space", "") != "Local") Error(name + ": spline is not in local space");
+            orders.push_back((*renderer)["sortingOrder"].get<int>());
+            const json& sprite = (*renderer)["sprite"];
+            if (!SpriteExists(sprite)) { Error(name + ": sprite texture missing"); continue; }
+            Rgb tint{0, 0, 0};
+            if (color) {
+                if (!color->contains("correctColor") || !IsColor((*color)["correctColor"])) { Error(name + ": correctColor is not a colour"); continue; }
+                const json& cc = (*color)["correctColor"];
+                if (std::none_of(colors.begin(), colors.end(), [&](const json& c) { return SameColor(c, cc); }))
+                    Error(name + ": correctColor is not one of the level's colors");
+                for (int i = 0; i < 3; ++i) tint[i] = uint8_t(std::lround(cc[i].get<double>() * 255));
+            }
+
+            Image img;
+            try {
+                img = DecodePng(opt.pack / sprite["texture"].get<std::string>());
+            } catch (const std::exception& e) { Error(e.what()); continue; }
+            double ppu = sprite.value("pixelsPerUnit", 100.0);
+            ppuFlag = ppu;
+            Vec2 pivot = sprite.contains("pivot") ? ReadVec2(sprite["pivot"]) : Vec2{0.5, 0.5};
+            Vec2 pos = el.contains("position") ? ReadVec2(el["position"]) : Vec2{};
+
+            // The pen's route in the sprite's pixels; the brush is clipped by the sprite's own shape.
+            Polyline route;
+            for (const json& pt : (*spline)["points"]) {
+                Vec2 v = ReadVec2(pt);
+                route.push_back({v.x * ppu + pivot.x * img.width, (1 - pivot.y) * img.height - v.y * ppu});
+            }
+            Mask region(img.width, img.height);
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) region.Set(x, y, img.At(x, y)[3] > 127);
+            double width = (color ? brushColor : brushLine) * ppu;
+            double cov = Coverage(region, PaintPath(route, width, img.width, img.height));
+            if (color) {
+                coverage = std::min(coverage, cov);
+                if (cov < opt.minCoverage)
+                    Error(name + ": brush covers " + std::to_string(cov * 100) + "% of the region, below " + std::to_string(opt.minCoverage * 100) + "%");
+            } else {
+                lineCoverage = std::min(lineCoverage, cov);
+            }
+            sprites.push_back(std::move(img));
+            pending.push_back({sprites.size() - 1, pos - Vec2{pivot.x * sprites.back().width / ppu, -(1 - pivot.y) * sprites.back().height / ppu}, !color, tint, ppu});
+        }
+        std::sort(orders.begin(), orders.end());
+        for (size_t i = 1; i < orders.size(); ++i)
+            if (orders[i] - orders[i - 1] < 3) { Error("sorting orders closer than 3: no room for stripes and masks"); break; }
+        if (!errors.empty() || ppuFlag <= 0) return;
+
+        int w = int(std::lround(flagSize.x * ppuFlag)), h = int(std::lround(flagSize.y * ppuFlag));
+        for (const Pending& p : pending) {
+            int x = int(std::lround((p.pos.x + flagSize.x / 2) * p.ppu)), y = int(std::lround((flagSize.y / 2 - p.pos.y) * p.ppu));
+            placed.push_back({&sprites[p.sprite], x, y, p.isLine, p.color});
+        }
+        Mask lineMask;
+        Image composite = Compose(w, h, placed, &lineMask);
+        Image source;
+        try {
+            if (!opt.src.empty()) {
+                fs::path svg = FlagSvgPath(opt.src, Country{key, ""}.flagFile());
+                source = RasterizeSvg(ReadFile(svg), svg.string(), w, h, true);
+            } else {
+                source = DecodePng(opt.pack / (*level)["countryData"]["flag"]["texture"].get<std::string>());
+            }
+        } catch (const std::exception& e) { return Error(e.what()); }
+        if (source.width != w || source.height != h) return Error("flag picture size differs from flagSize");
+        agreement = Agreement(source, composite, lineMask, opt.agreeDistance);
+    }
+
+private:
+    bool SpriteExists(const json& s) const {
+        std::error_code ec;
+        return s.is_object() && s.contains("texture") && s["texture"].is_string() && fs::exists(opt.pack / s["texture"].get<std::string>(), ec);
+    }
+    void Error(const std::string& what) { errors.push_back(file + ": " + what); }
+
+    const CheckOptions& opt;
+    std::string key, file;
+};
+
+}  // namespace
+
+CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
+    CheckResult r;
+    auto fail = [&](const std::string& e) { r.errors.push_back(e); };
+    json catalog, world;
+    try {
+        catalog = json::parse(ReadFile(opt.pack / "catalog.json"));
+        world = json::parse(ReadFile(opt.pack / catalog.at("map").get<std::string>()));
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return r;
+    }
+    std::set<std::string> mapNames;
+    for (const json& c : world.at("countries")) {
+        std::string name = Upper(c.at("name").get<std::string>());
+        if (!mapNames.insert(name).second) fail("map: two countries named " + name);
+        if (c.at("mesh").at("triangles").empty()) fail("map: " + name + " has no triangles");
+    }
+    const json& levels = catalog.at("levels");
+    if (catalog.at("levelOrders").size() < 2) fail("catalog: fewer than two level orders");
+    for (const json& order : catalog.at("levelOrders")) {
+        std::set<std::string> keys;
+        for (const json& k : order.at("levels")) {
+            if (!levels.contains(k.get<std::string>())) fail("catalog: order " + order.at("name").get<std::string>() + " names unknown level " + k.get<std::string>());
+            keys.insert(k.get<std::string>());
+        }
+        if (keys.size() != levels.size() || order.at("levels").size() != levels.size())
+            fail("catalog: order " + order.at("name").get<std::string>() + " does not list every level once");
+    }
+
+    std::vector<double> agreements;
+    for (auto it = levels.begin(); it != levels.end(); ++it) {
+        LevelChecker lc(opt, it.key(), it.value().at("template").get<std::string>());
+        lc.Run();
+        ++r.levels;
+        for (const std::string& e : lc.errors) fail(e);
+        if (!lc.countryName.empty() && !mapNames.count(Upper(lc.countryName))) fail(it.key() + ": no map country named " + Upper(lc.countryName));
+        if (!lc.errors.empty()) continue;
+        agreements.push_back(lc.agreement);
+        if (lc.agreement < opt.minAgreement) fail(it.key() + ": finished flag agrees with its source on only " + std::to_string(lc.agreement * 100) + "% of pixels");
+        if (lc.agreement < r.agreementMin) r.agreementMin = lc.agreement, r.agreementMinKey = it.key();
+        if (lc.coverage < r.coverageMin) r.coverageMin = lc.coverage, r.coverageMinKey = it.key();
+        if (lc.lineCoverage < r.lineCoverageMin) r.lineCoverageMin = lc.lineCoverage, r.lineCoverageMinKey = it.key();
+    }
+    if (!agreements.empty()) {
+        std::sort(agreements.begin(), agreements.end());
+        r.agreementMedian = agreements[agreements.size() / 2];
+        if (r.agreementMedian < opt.minMedianAgreement) fail("median agreement " + std::to_string(r.agreementMedian * 100) + "% is below " + std::to_string(opt.minMedianAgreement * 100) + "%");
+    }
+    if (r.levels == 0) fail("catalog: no levels");
+    log << "checked " << r.levels << " levels: agreement median " << r.agreementMedian * 100 << "%, min " << r.agreementMin * 100
+        << "% (" << r.agreementMinKey << "); colour coverage min " << r.coverageMin * 100 << "% (" << r.coverageMinKey
+        << "); line coverage min " << r.lineCoverageMin * 100 << "% (" << r.lineCoverageMinKey << "); " << r.errors.size() << " problems\n";
+    for (const std::string& e : r.errors) log << "  " << e << "\n";
+    return r;
+}
+
+}  // namespace content
