@@ -1,0 +1,96 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+
+std::vector<Camera*>& Camera::Registry() {
+    static std::vector<Camera*> cams;
+    return cams;
+}
+
+Camera::Camera() { Registry().push_back(this); }
+Camera::Camera(const Camera& o)
+    : ComponentT(o), orthographicSize(o.orthographicSize), depth(o.depth), cullingMask(o.cullingMask),
+      backgroundColor(o.backgroundColor), clearFlags(o.clearFlags), rect(o.rect) {
+    Registry().push_back(this);
+}
+Camera::~Camera() { std::erase(Registry(), this); }
+
+RectInt Camera::pixelRect() const {
+    float sw = float(Screen::width()), sh = float(Screen::height());
+    Rect r = rect;
+    float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
+    float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f), y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
+    RectInt p;
+    p.x = int(std::lround(x0 * sw));
+    p.y = int(std::lround(y0 * sh));
+    p.width = std::max(1, int(std::lround(x1 * sw)) - p.x);
+    p.height = std::max(1, int(std::lround(y1 * sh)) - p.y);
+    return p;
+}
+
+float Camera::aspect() const {
+    RectInt p = pixelRect();
+    return float(p.width) / float(p.height);
+}
+
+Matrix4 Camera::worldToCameraMatrix() const {
+    Vector3 pos = transform() ? transform()->position() : Vector3(0);
+    float rz = transform() ? transform()->eulerAngles().z * Mathf::Deg2Rad : 0.0f;
+    Matrix4 m = glm::rotate(Matrix4(1.0f), -rz, Vector3(0, 0, 1));
+    return glm::translate(m, -pos);
+}
+
+Matrix4 Camera::projectionMatrix() const {
+    float h = orthographicSize > 0 ? orthographicSize : 1e-4f;
+    float w = h * aspect();
+    return glm::ortho(-w, w, -h, h, -1.0f, 1.0f);
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    Vector4 clip = viewProjectionMatrix() * Vector4(world.x, world.y, 0, 1);
+    float camZ = transform() ? transform()->position().z : 0.0f;
+    return {clip.x * 0.5f + 0.5f, clip.y * 0.5f + 0.5f, world.z - camZ};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 vp) const {
+    Matrix4 inv = glm::inverse(viewProjectionMatrix());
+    Vector4 w = inv * Vector4(vp.x * 2 - 1, vp.y * 2 - 1, 0, 1);
+    float camZ = transform() ? transform()->position().z : 0.0f;
+    return {w.x, w.y, camZ + vp.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
+    RectInt p = pixelRect();
+    return {(s.x - p.x) / float(p.width), (s.y - p.y) / float(p.height), s.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
+    RectInt p = pixelRect();
+    return {p.x + v.x * p.width, p.y + v.y * p.height, v.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 w) const { return ViewportToScreenPoint(WorldToViewportPoint(w)); }
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : Registry())
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
+    return out;
+}
+
+Camera* Camera::main() {
+    auto cams = allCameras();
+    for (Camera* c : cams)
+        if (c->gameObject && c->gameObject->tag == "MainCamera") return c;
+    return cams.empty() ? nullptr : cams.front();
+}

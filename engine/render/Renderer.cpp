@@ -1,0 +1,384 @@
+#include "engine/render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/RenderComponent.h"
+#include "engine/render/detail/FrameData.h"
+#include "engine/render/detail/GL.h"
+
+namespace {
+
+struct GLState {
+    bool ready = false;
+    uint64_t generation = 0;
+    GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+    GLint uViewProj = -1, uTex = -1, uAlphaCutoff = -1;
+    int uploads = 0;
+};
+GLState& G() {
+    static GLState g;
+    return g;
+}
+detail::FrameData& Frame() {
+    static detail::FrameData f;
+    return f;
+}
+struct OverlayEntry {
+    OverlayRenderer* overlay;
+    uint64_t seq;
+};
+std::vector<OverlayEntry>& Overlays() {
+    static std::vector<OverlayEntry> o;
+    return o;
+}
+uint64_t overlaySeq = 0;
+
+const char* VERTEX_SHADER = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * vec4(aPos, 0.0, 1.0);
+    vUV = aUV;
+    vColor = aColor;
+}
+)";
+
+const char* FRAGMENT_SHADER = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform float uAlphaCutoff;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUV) * vColor;
+    if (c.a <= uAlphaCutoff) discard;
+    fragColor = c;
+}
+)";
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Debug::LogError(std::string("Renderer: shader does not compile: ") + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+void ApplyStencil(detail::StencilMode m) {
+    using detail::StencilMode;
+    switch (m) {
+        case StencilMode::None:
+            glDisable(GL_STENCIL_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            break;
+        case StencilMode::TestInside:  // some mask covers the pixel
+            glEnable(GL_STENCIL_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilFunc(GL_LESS, 0, 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            break;
+        case StencilMode::TestOutside:
+            glEnable(GL_STENCIL_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilFunc(GL_EQUAL, 0, 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            break;
+        case StencilMode::MaskAdd:
+        case StencilMode::MaskRemove:
+            glEnable(GL_STENCIL_TEST);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glStencilFunc(GL_ALWAYS, 0, 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, m == StencilMode::MaskAdd ? GL_INCR : GL_DECR);
+            break;
+    }
+}
+
+RectInt Intersect(const RectInt& a, const RectInt& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+namespace detail {
+bool GLReady() { return G().ready; }
+uint64_t GLGeneration() { return G().generation; }
+void CountTextureUpload() { ++G().uploads; }
+}  // namespace detail
+
+bool Renderer::InitGL() {
+    auto& g = G();
+    if (g.ready) return true;
+    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+    if (!vs || !fs) return false;
+    g.program = glCreateProgram();
+    glAttachShader(g.program, vs);
+    glAttachShader(g.program, fs);
+    glLinkProgram(g.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(g.program, sizeof log, nullptr, log);
+        Debug::LogError(std::string("Renderer: shader program does not link: ") + log);
+        glDeleteProgram(g.program);
+        g.program = 0;
+        return false;
+    }
+    g.uViewProj = glGetUniformLocation(g.program, "uViewProj");
+    g.uTex = glGetUniformLocation(g.program, "uTex");
+    g.uAlphaCutoff = glGetUniformLocation(g.program, "uAlphaCutoff");
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(detail::Vertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(detail::Vertex), reinterpret_cast<void*>(8));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(detail::Vertex), reinterpret_cast<void*>(16));
+    glBindVertexArray(0);
+    ++g.generation;
+    g.ready = true;
+    return true;
+}
+
+void Renderer::ShutdownGL() {
+    auto& g = G();
+    if (!g.ready) return;
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteProgram(g.program);
+    uint64_t gen = g.generation;
+    g = GLState{};
+    g.generation = gen;
+    Frame().batches.clear();  // drops texture holds while the context still exists
+}
+
+bool Renderer::hasGL() { return G().ready; }
+
+std::string Renderer::glRendererName() {
+    if (!G().ready) return "";
+    const GLubyte* s = glGetString(GL_RENDERER);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+void Renderer::RegisterOverlay(OverlayRenderer* o) {
+    if (!o) return;
+    for (auto& e : Overlays())
+        if (e.overlay == o) return;
+    Overlays().push_back({o, ++overlaySeq});
+}
+void Renderer::UnregisterOverlay(OverlayRenderer* o) {
+    std::erase_if(Overlays(), [o](const OverlayEntry& e) { return e.overlay == o; });
+}
+
+const RenderStats& Renderer::stats() { return Frame().stats; }
+const detail::FrameData& Renderer::frame() { return Frame(); }
+
+void Renderer::BuildFrame() {
+    using namespace detail;
+    FrameData& f = Frame();
+    f.Clear();
+    f.width = Screen::width();
+    f.height = Screen::height();
+    FrameBuilder b(f);
+    auto& reg = RenderComponent::Registry();
+
+    for (Camera* cam : Camera::allCameras()) {
+        Pass pass;
+        pass.viewProj = cam->viewProjectionMatrix();
+        pass.viewport = cam->pixelRect();
+        pass.clearColor = cam->clearFlags == CameraClearFlags::SolidColor;
+        pass.background = cam->backgroundColor;
+        pass.firstBatch = static_cast<uint32_t>(f.batches.size());
+        b.EndPass();
+
+        auto& items = f.items;
+        items.clear();
+        uint32_t mask = cam->cullingMask;
+        for (size_t i = 0; i < reg.size(); ++i) {
+            RenderComponent* r = reg[i];
+            if (!r || !r->isActiveAndEnabled()) continue;
+            int layer = r->gameObject->layer;
+            if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
+            r->CollectItems(items, static_cast<uint32_t>(i));
+        }
+        auto byKey = [](const RenderItem& a, const RenderItem& c) { return a.key < c.key; };
+        if (!std::is_sorted(items.begin(), items.end(), byKey)) std::sort(items.begin(), items.end(), byKey);
+        for (const RenderItem& it : items) it.renderer->Emit(b, it);
+        f.stats.renderers += static_cast<int>(items.size());
+
+        pass.batchCount = static_cast<uint32_t>(f.batches.size()) - pass.firstBatch;
+        f.passes.push_back(pass);
+        ++f.stats.cameras;
+    }
+
+    if (!Overlays().empty()) {
+        auto overlays = Overlays();  // an overlay may unregister itself while drawing
+        std::stable_sort(overlays.begin(), overlays.end(), [](const OverlayEntry& a, const OverlayEntry& c) {
+            int sa = a.overlay->overlaySortOrder(), sc = c.overlay->overlaySortOrder();
+            return sa != sc ? sa < sc : a.seq < c.seq;
+        });
+        Pass pass;
+        pass.viewProj = glm::ortho(0.0f, float(f.width), 0.0f, float(f.height), -1.0f, 1.0f);
+        pass.viewport = {0, 0, f.width, f.height};
+        pass.firstBatch = static_cast<uint32_t>(f.batches.size());
+        b.EndPass();
+        OverlayContext ctx(b, f.width, f.height);
+        for (auto& e : overlays) e.overlay->RenderOverlay(ctx);
+        pass.batchCount = static_cast<uint32_t>(f.batches.size()) - pass.firstBatch;
+        f.passes.push_back(pass);
+    }
+
+    // Stats as GL will see them: empty batches are not drawn; a bind happens when the texture changes.
+    const Texture* bound = nullptr;
+    for (const Batch& bt : f.batches) {
+        if (bt.indexCount == 0) continue;
+        ++f.stats.drawCalls;
+        if (bt.state.stencil == StencilMode::MaskAdd || bt.state.stencil == StencilMode::MaskRemove) ++f.stats.maskWrites;
+        if (bt.state.texture != bound) {
+            ++f.stats.textureBinds;
+            bound = bt.state.texture;
+        }
+        f.stats.triangles += static_cast<int>(bt.indexCount / 3);
+    }
+    f.stats.vertices = static_cast<int>(f.vertices.size());
+}
+
+void Renderer::DrawFrame() {
+    using namespace detail;
+    auto& g = G();
+    if (!g.ready) return;
+    FrameData& f = Frame();
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xff);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, f.width, f.height);
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    glUseProgram(g.program);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, f.vertices.size() * sizeof(Vertex), f.vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, f.indices.size() * sizeof(uint32_t), f.indices.data(), GL_STREAM_DRAW);
+    glUniform1i(g.uTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+
+    for (const Pass& p : f.passes) {
+        glViewport(p.viewport.x, p.viewport.y, p.viewport.width, p.viewport.height);
+        glScissor(p.viewport.x, p.viewport.y, p.viewport.width, p.viewport.height);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (p.clearColor) {
+            glClearColor(p.background.r, p.background.g, p.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        } else {
+            glClear(GL_STENCIL_BUFFER_BIT);  // masks belong to one camera
+        }
+        glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, &p.viewProj[0][0]);
+
+        Texture* bound = nullptr;
+        int blend = -1;
+        int stencil = -1;
+        float cutoff = -2;
+        bool clipped = false;
+        for (uint32_t i = p.firstBatch; i < p.firstBatch + p.batchCount; ++i) {
+            const Batch& bt = f.batches[i];
+            if (bt.indexCount == 0) continue;
+            const DrawState& s = bt.state;
+            if (s.texture != bound) {
+                s.texture->GLHandle();  // binds, uploading first when the pixels changed
+                bound = s.texture;
+            }
+            if (int(s.blend) != blend) {
+                blend = int(s.blend);
+                if (s.blend == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            if (int(s.stencil) != stencil) {
+                stencil = int(s.stencil);
+                ApplyStencil(s.stencil);
+            }
+            if (s.alphaCutoff != cutoff) {
+                cutoff = s.alphaCutoff;
+                glUniform1f(g.uAlphaCutoff, cutoff);
+            }
+            if (s.hasClip || clipped) {
+                RectInt r = s.hasClip ? Intersect(s.clip, p.viewport) : p.viewport;
+                glScissor(r.x, r.y, r.width, r.height);
+                clipped = s.hasClip;
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(bt.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(uintptr_t(bt.firstIndex) * sizeof(uint32_t)));
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void Renderer::Render() {
+    BuildFrame();
+    DrawFrame();
+}
+
+CapturedFrame Renderer::CaptureFrame() {
+    CapturedFrame out;
+    if (!G().ready) {
+        Debug::LogWarning("Renderer::CaptureFrame: no GL context; nothing captured");
+        return out;
+    }
+    out.width = Frame().width > 0 ? Frame().width : Screen::width();
+    out.height = Frame().height > 0 ? Frame().height : Screen::height();
+    out.rgba.resize(size_t(out.width) * out.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the screen is opaque
+    return out;
+}
+
+Color CapturedFrame::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height || rgba.empty()) return Color::Clear();
+    const uint8_t* p = rgba.data() + (size_t(y) * width + x) * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool CapturedFrame::SavePNG(const std::string& path) const { return WritePNG(path, width, height, rgba.data()); }

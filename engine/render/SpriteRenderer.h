@@ -1,0 +1,18 @@
+#pragma once
+// Draws a sprite at its object's transform, tinted by color.
+#include "engine/render/RenderComponent.h"
+#include "engine/render/Sprite.h"
+
+class SpriteRenderer : public ComponentT<SpriteRenderer, RenderComponent> {
+public:
+    SpriteRenderer() = default;
+    explicit SpriteRenderer(SpritePtr s) : sprite(std::move(s)) {}
+
+    SpritePtr sprite;          // null draws nothing
+    Color color = Color::White();  // multiplies the texels
+    bool flipX = false, flipY = false;
+    BlendMode blend = BlendMode::Alpha;
+
+    Bounds bounds() const override;
+    void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
+};

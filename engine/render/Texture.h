@@ -1,0 +1,66 @@
+#pragma once
+// An RGBA8 picture kept on the CPU (so tests without GL, painting and sprite-shaped emitters can
+// read it) and uploaded to GL lazily, the first time it is drawn after a change.
+// Row 0 is the BOTTOM row, as in GL and as sprite rects count (origin bottom-left).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Surface;
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;  // textures are assets shared by sprites and materials
+
+enum class FilterMode { Point, Bilinear };
+enum class TextureWrapMode { Clamp, Repeat };
+
+class Texture {
+public:
+    Texture(int width, int height);  // transparent black
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // rgba: width*height*4 bytes. topRowFirst for pictures laid out like files and SDL surfaces.
+    static TexturePtr FromPixels(int width, int height, const uint8_t* rgba, bool topRowFirst = false);
+    static TexturePtr FromSurface(SDL_Surface* surface);  // any format; the surface is not freed
+    static TexturePtr Load(const std::string& path);       // PNG (or anything SDL2_image reads); null + log on failure
+    static TexturePtr Solid(int width, int height, Color c);
+    static const TexturePtr& White();  // 1x1 white, for untextured draws
+
+    std::string name;
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+
+    int width() const { return w; }
+    int height() const { return h; }
+    const std::vector<uint8_t>& pixels() const { return data; }  // bottom row first
+    std::vector<uint8_t>& MutablePixels();                       // marks the texture for re-upload
+
+    Color GetPixel(int x, int y) const;  // clamped to the edges
+    uint8_t GetAlpha(int x, int y) const;
+    void SetPixel(int x, int y, Color c);  // out of range: ignored
+    void Apply();                          // pixels changed: upload again before the next draw
+
+    // Saves as PNG, top row first as files expect. False (and a log line) on failure.
+    bool SavePNG(const std::string& path) const;
+
+    // GL side, used by the renderer only. Uploads when needed; 0 without a GL context.
+    unsigned GLHandle();
+    uint64_t version() const { return pixelVersion; }
+
+private:
+    int w, h;
+    std::vector<uint8_t> data;
+    uint64_t pixelVersion = 1;
+    uint64_t uploadedVersion = 0;
+    unsigned glId = 0;
+    uint64_t glGeneration = 0;  // which GL context the handle belongs to
+    FilterMode uploadedFilter = FilterMode::Bilinear;
+    TextureWrapMode uploadedWrap = TextureWrapMode::Clamp;
+};
+
+// Writes RGBA8 pixels (bottom row first) to a PNG through SDL2_image.
+bool WritePNG(const std::string& path, int width, int height, const uint8_t* rgbaBottomFirst);

@@ -1,0 +1,93 @@
+#include "engine/render/detail/FrameData.h"
+#include "engine/render/Overlay.h"
+
+#include "engine/core/Debug.h"
+
+namespace detail {
+
+void FrameBuilder::SetState(const TexturePtr& texture, BlendMode blend, StencilMode stencil, float alphaCutoff,
+                            const RectInt* clip) {
+    const TexturePtr& tex = texture ? texture : Texture::White();
+    DrawState s;
+    s.texture = tex.get();
+    s.blend = blend;
+    s.stencil = stencil;
+    s.alphaCutoff = alphaCutoff;
+    if (clip) {
+        s.hasClip = true;
+        s.clip = *clip;
+    }
+    if (open && s == current) return;
+    current = s;
+    open = true;
+    Batch b;
+    b.state = s;
+    b.hold = tex;
+    b.firstIndex = static_cast<uint32_t>(frame.indices.size());
+    frame.batches.push_back(std::move(b));
+}
+
+Vertex* FrameBuilder::AddQuads(size_t quadCount) {
+    uint32_t base = static_cast<uint32_t>(frame.vertices.size());
+    Vertex* v = frame.vertices.Grow(quadCount * 4);
+    uint32_t* idx = frame.indices.Grow(quadCount * 6);
+    for (size_t q = 0; q < quadCount; ++q) {
+        uint32_t b = base + static_cast<uint32_t>(q * 4);
+        idx[0] = b;
+        idx[1] = b + 1;
+        idx[2] = b + 2;
+        idx[3] = b;
+        idx[4] = b + 2;
+        idx[5] = b + 3;
+        idx += 6;
+    }
+    Extend(quadCount * 6);
+    return v;
+}
+
+Vertex* FrameBuilder::AddTriangles(size_t vertexCount, const uint32_t* indices, size_t indexCount) {
+    uint32_t base = 0;
+    uint32_t* idx = nullptr;
+    Vertex* v = AddIndexed(vertexCount, indexCount, idx, base);
+    for (size_t i = 0; i < indexCount; ++i) idx[i] = base + indices[i];
+    return v;
+}
+
+Vertex* FrameBuilder::AddIndexed(size_t vertexCount, size_t indexCount, uint32_t*& indicesOut, uint32_t& baseOut) {
+    baseOut = static_cast<uint32_t>(frame.vertices.size());
+    Vertex* v = frame.vertices.Grow(vertexCount);
+    indicesOut = frame.indices.Grow(indexCount);
+    Extend(indexCount);
+    return v;
+}
+
+void FrameBuilder::Extend(size_t indexCount) {
+    if (!open) SetState(nullptr, BlendMode::Alpha, StencilMode::None);
+    frame.batches.back().indexCount += static_cast<uint32_t>(indexCount);
+}
+
+}  // namespace detail
+
+void OverlayContext::DrawQuads(const TexturePtr& texture, const UIVertex* vertices, size_t quadCount, const RectInt* clip) {
+    if (!vertices || quadCount == 0) return;
+    builder.SetState(texture, BlendMode::Alpha, detail::StencilMode::None, -1, clip);
+    detail::Vertex* v = builder.AddQuads(quadCount);
+    for (size_t i = 0; i < quadCount * 4; ++i)
+        v[i] = {vertices[i].position.x, vertices[i].position.y, vertices[i].uv.x, vertices[i].uv.y,
+                detail::PackColor(vertices[i].color)};
+}
+
+void OverlayContext::DrawTriangles(const TexturePtr& texture, const UIVertex* vertices, size_t vertexCount,
+                                   const uint32_t* indices, size_t indexCount, const RectInt* clip) {
+    if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
+    for (size_t i = 0; i < indexCount; ++i)
+        if (indices[i] >= vertexCount) {
+            Debug::LogWarning("OverlayContext::DrawTriangles: index out of range, shape skipped");
+            return;
+        }
+    builder.SetState(texture, BlendMode::Alpha, detail::StencilMode::None, -1, clip);
+    detail::Vertex* v = builder.AddTriangles(vertexCount, indices, indexCount);
+    for (size_t i = 0; i < vertexCount; ++i)
+        v[i] = {vertices[i].position.x, vertices[i].position.y, vertices[i].uv.x, vertices[i].uv.y,
+                detail::PackColor(vertices[i].color)};
+}
