@@ -1,0 +1,83 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/detail/MixerDevice.h"
+#include "engine/core/Debug.h"
+
+std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+    if (!detail::MixerDevice::Open(false)) {
+        Debug::LogWarning("AudioClip: no mixer to decode " + path);
+        return nullptr;
+    }
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) {
+        Debug::LogWarning("AudioClip: cannot load " + path + ": " + Mix_GetError());
+        return nullptr;
+    }
+    auto spec = detail::MixerDevice::GetSpec();
+    std::unique_ptr<AudioClip> clip(new AudioClip());
+    auto slash = path.find_last_of('/');
+    auto base = slash == std::string::npos ? path : path.substr(slash + 1);
+    clip->name = base.substr(0, base.find_last_of('.'));
+    clip->chunk = c;
+    clip->chunkOwnsSamples = true;
+    clip->frequencyHz = spec.frequency;
+    clip->channelCount = spec.channels;
+    clip->frameCount = static_cast<int64_t>(c->alen) / spec.BytesPerFrame();
+    return clip;
+}
+
+std::unique_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<float> samples, int channels,
+                                              int frequency) {
+    if (channels < 1 || channels > 2 || frequency <= 0) {
+        Debug::LogWarning("AudioClip: " + name + " needs 1 or 2 channels and a positive rate");
+        return nullptr;
+    }
+    std::unique_ptr<AudioClip> clip(new AudioClip());
+    clip->name = std::move(name);
+    clip->frequencyHz = frequency;
+    clip->channelCount = channels;
+    clip->frameCount = static_cast<int64_t>(samples.size()) / channels;
+    samples.resize(static_cast<size_t>(clip->frameCount) * channels);  // drop a torn last frame
+    clip->pcm = std::move(samples);
+    return clip;
+}
+
+AudioClip::~AudioClip() {
+    AudioBackend::Current().ForgetClip(*this);
+    if (chunk) {
+        if (!chunkOwnsSamples) chunk->allocated = 0;  // the samples are ours
+        Mix_FreeChunk(chunk);
+    }
+}
+
+Mix_Chunk* AudioClip::MixerChunk() {
+    if (chunk) return chunk;
+    if (!detail::MixerDevice::IsOpen() || pcm.empty()) return nullptr;
+    auto spec = detail::MixerDevice::GetSpec();
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(channelCount), frequencyHz, spec.format,
+                          static_cast<Uint8>(spec.channels), spec.frequency) < 0) {
+        Debug::LogWarning("AudioClip: cannot convert " + name + ": " + SDL_GetError());
+        return nullptr;
+    }
+    size_t bytes = pcm.size() * sizeof(float);
+    mixerSamples.assign(bytes * std::max(1, cvt.len_mult), 0);
+    std::memcpy(mixerSamples.data(), pcm.data(), bytes);
+    cvt.buf = mixerSamples.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        Debug::LogWarning("AudioClip: cannot convert " + name + ": " + SDL_GetError());
+        return nullptr;
+    }
+    mixerSamples.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
+    chunk = Mix_QuickLoad_RAW(mixerSamples.data(), static_cast<Uint32>(mixerSamples.size()));
+    chunkOwnsSamples = false;
+    return chunk;
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/core/Debug.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+fs::path TempDir() {
+    auto dir = fs::temp_directory_path() / ("ft_audio_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+void Put16(std::ofstream& f, uint16_t v) { f.put(char(v & 0xff)).put(char(v >> 8)); }
+void Put32(std::ofstream& f, uint32_t v) { Put16(f, uint16_t(v & 0xffff)), Put16(f, uint16_t(v >> 16)); }
+
+// 16-bit PCM WAV with `frames` frames of a quiet tone.
+void WriteWav(const fs::path& path, int frames, int channels, int rate) {
+    std::ofstream f(path, std::ios::binary);
+    uint32_t data = uint32_t(frames * channels * 2);
+    f.write("RIFF", 4), Put32(f, 36 + data), f.write("WAVEfmt ", 8);
+    Put32(f, 16), Put16(f, 1), Put16(f, uint16_t(channels)), Put32(f, uint32_t(rate));
+    Put32(f, uint32_t(rate * channels * 2)), Put16(f, uint16_t(channels * 2)), Put16(f, 16);
+    f.write("data", 4), Put32(f, data);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) Put16(f, uint16_t(int16_t(3000 * std::sin(i * 0.03))));
+}
+
+void WriteOgg(const fs::path& path, int frames, int rate) {
+    std::ofstream out(path, std::ios::binary);
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    ASSERT_EQ(vorbis_encode_init_vbr(&vi, 1, rate, 0.3f), 0);
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    ogg_packet h, hc, hcode;
+    vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
+    ogg_stream_packetin(&os, &h), ogg_stream_packetin(&os, &hc), ogg_stream_packetin(&os, &hcode);
+    ogg_page page;
+    auto writePage = [&] {
+        out.write(reinterpret_cast<char*>(page.header), page.header_len);
+        out.write(reinterpret_cast<char*>(page.body), page.body_len);
+    };
+    while (ogg_stream_flush(&os, &page)) writePage();
+    float** buf = vorbis_analysis_buffer(&vd, frames);
+    for (int i = 0; i < frames; ++i) buf[0][i] = 0.2f * std::sin(i * 0.03f);
+    vorbis_analysis_wrote(&vd, frames);
+    vorbis_analysis_wrote(&vd, 0);
+    ogg_packet op;
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+        vorbis_analysis(&vb, nullptr);
+        vorbis_bitrate_addblock(&vb);
+        while (vorbis_bitrate_flushpacket(&vd, &op)) {
+            ogg_stream_packetin(&os, &op);
+            while (ogg_stream_pageout(&os, &page)) writePage();
+        }
+    }
+    while (ogg_stream_flush(&os, &page)) writePage();
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+}
+
+// Files decode on the dummy driver: no sound card needed.
+TEST(AudioClip, LengthComesFromTheDecodedSampleCount) {
+    auto dir = TempDir();
+    struct Case {
+        const char* file;
+        int frames, channels, rate;
+        double seconds;
+        double tolerance;  // resampling to the mixer's 44.1 kHz may move the end by a sample
+    } cases[] = {
+        {"half.wav", 22050, 2, 44100, 0.5, 0},
+        {"odd.wav", 12345, 1, 44100, 12345.0 / 44100, 0},
+        {"slow.wav", 11025, 1, 22050, 0.5, 2.0 / 44100},
+        {"tone.ogg", 33075, 1, 44100, 0.75, 0},
+    };
+    for (auto& c : cases) {
+        auto path = dir / c.file;
+        if (std::string(c.file).ends_with(".ogg")) WriteOgg(path, c.frames, c.rate);
+        else WriteWav(path, c.frames, c.channels, c.rate);
+        auto clip = AudioClip::Load(path.string());
+        ASSERT_NE(clip, nullptr) << c.file;
+        EXPECT_NEAR(clip->length(), c.seconds, c.tolerance + 1e-12) << c.file;
+        EXPECT_EQ(clip->name, fs::path(c.file).stem().string());
+    }
+    fs::remove_all(dir);
+}
+
+TEST(AudioClip, MissingOrBrokenFileGivesNullAndAWarning) {
+    auto dir = TempDir();
+    std::ofstream(dir / "junk.ogg") << "not a sound";
+    Debug::SetConsoleEnabled(false);
+    LogCapture log;
+    EXPECT_EQ(AudioClip::Load((dir / "nothing.wav").string()), nullptr);
+    EXPECT_EQ(AudioClip::Load((dir / "junk.ogg").string()), nullptr);
+    Debug::SetConsoleEnabled(true);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2);
+    fs::remove_all(dir);
+}
+
+TEST(AudioClip, PcmClipLengthAndTornFrames) {
+    auto stereo = AudioClip::FromPcm("s", std::vector<float>(44101, 0.0f), 2, 44100);  // one torn sample
+    ASSERT_NE(stereo, nullptr);
+    EXPECT_EQ(stereo->samples(), 22050);
+    EXPECT_DOUBLE_EQ(stereo->length(), 0.5);
+    Debug::SetConsoleEnabled(false);
+    EXPECT_EQ(AudioClip::FromPcm("bad", {0.0f}, 3, 44100), nullptr);
+    Debug::SetConsoleEnabled(true);
+}
+
+}  // namespace
