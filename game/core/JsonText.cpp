@@ -1,0 +1,75 @@
+#include "game/core/JsonText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+using json = nlohmann::ordered_json;
+
+void AppendString(std::string& out, const std::string& s) {
+    // Invalid UTF-8 becomes U+FFFD rather than an exception: a save must not fail over one name.
+    out += json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void DumpInto(std::string& out, const json& v) {
+    switch (v.type()) {
+        case json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                AppendString(out, it.key());
+                out += ':';
+                DumpInto(out, it.value());
+            }
+            out += '}';
+            break;
+        }
+        case json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (auto& e : v) {
+                if (!first) out += ',';
+                first = false;
+                DumpInto(out, e);
+            }
+            out += ']';
+            break;
+        }
+        case json::value_t::string: AppendString(out, v.get_ref<const std::string&>()); break;
+        case json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+        case json::value_t::number_integer: out += std::to_string(v.get<int64_t>()); break;
+        case json::value_t::number_unsigned: out += std::to_string(v.get<uint64_t>()); break;
+        case json::value_t::number_float: {
+            double d = v.get<double>();
+            if (std::isfinite(d))
+                out += JsonText::FormatDouble(d);
+            else
+                AppendString(out, JsonText::FormatDouble(d));
+            break;
+        }
+        case json::value_t::binary:
+        case json::value_t::discarded:
+        case json::value_t::null: out += "null"; break;
+    }
+}
+}  // namespace
+
+std::string JsonText::FormatDouble(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    std::string s(buf, res.ptr);
+    auto e = s.find('e');
+    std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
+    if (mantissa.find('.') == std::string::npos) s.insert(e == std::string::npos ? s.size() : e, ".0");
+    return s;
+}
+
+std::string JsonText::Dump(const nlohmann::ordered_json& value) {
+    std::string out;
+    DumpInto(out, value);
+    return out;
+}

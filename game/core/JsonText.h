@@ -1,0 +1,13 @@
+#pragma once
+// JSON text in the save file's form: no whitespace, members in stored order, every floating-point
+// number in shortest round-trip form with a decimal point (600.0, 0.5, 1.0e+20). Non-finite
+// numbers, which JSON cannot hold, are written as the texts "NaN", "Infinity" and "-Infinity" and
+// read back by JsonRead::Double.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace JsonText {
+std::string Dump(const nlohmann::ordered_json& value);
+std::string FormatDouble(double value);
+}  // namespace JsonText
