@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "content/PackBuilder.h"
+#include "content/PackCheck.h"
+#include "content/Util.h"
+
+using namespace content;
+
+namespace {
+
+const fs::path REPO = FLAGTRAIL_SOURCE_DIR;
+
+void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// A small source tree: real flags copied from the npm package, a tiny world of squares.
+class PackTest : public ::testing::Test {
+protected:
+    fs::path root, src;
+
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("flagtrail-pack-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        src = root / "src";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void MakeSources(const std::vector<std::pair<std::string, std::string>>& countries) {
+        std::string list, keys, paths;
+        int i = 0;
+        for (auto& [iso, name] : countries) {
+            std::string lower = iso;
+            for (char& ch : lower) ch = char(std::tolower(ch));
+            list += std::string(list.empty() ? "" : ",") + "{\"iso\":\"" + iso + "\",\"countryName\":\"" + name + "\"}";
+            keys += std::string(keys.empty() ? "" : ",") + "\"" + iso + "\"";
+            paths += "<path id=\"" + lower + "\" aria-label=\"Map " + name + "\" d=\"m" + std::to_string(10 + 30 * i++) +
+                     " 10 20 0 0 15 -20 0 z\"/>\n";
+            fs::path flag = REPO / "node_modules/flag-icons/flags/4x3" / (lower + ".svg");
+            if (fs::exists(flag)) {
+                fs::create_directories(FlagSvgPath(src, "").parent_path());
+                fs::copy_file(flag, FlagSvgPath(src, lower + ".svg"));
+            }
+        }
+        paths += "<path id=\"zz\" aria-label=\"Nowhere Land\" d=\"m0 100 10 0 0 10 -10 0 z\"/>\n";
+        Write(ManifestPath(src), "{\"countries\":[" + list + "],\"levelOrders\":[{\"name\":\"a\",\"levels\":[" + keys +
+                                     "]},{\"name\":\"b\",\"levels\":[" + keys + "]}]}");
+        Write(WorldSvgPath(src), "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 120\">\n" + paths + "</svg>\n");
+        fs::create_directories(UiArtDir(src));
+        fs::copy_file(REPO / "content/ui/star.svg", UiArtDir(src) / "star.svg");
+    }
+
+    BuildResult Build(const fs::path& out, bool force = false) {
+        BuildOptions o;
+        o.src = src, o.out = out, o.jobs = 2, o.force = force, o.quiet = true;
+        std::ostringstream log;
+        return BuildPack(o, log);
+    }
+
+    // The pack's files (without the build's own stamps) and their bytes.
+    static std::map<std::string, std::string> Files(const fs::path& dir) {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file() && fs::relative(e.path(), dir).string().rfind(".build", 0) != 0)
+                out[fs::relative(e.path(), dir).string()] = ReadFile(e.path());
+        return out;
+    }
+
+    // Names of files that differ between two listings, for readable failures.
+    static std::vector<std::string> Differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+        std::vector<std::string> out;
+        for (const auto& [name, bytes] : a)
+            if (!b.count(name) || b.at(name) != bytes) out.push_back(name);
+        for (const auto& [name, bytes] : b)
+            if (!a.count(name)) out.push_back(name);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(PackTest, DamagedAndMissingFlagsAreNamedWhileOthersBuild) {
+    MakeSources({{"FR", "France"}, {"JP", "Japan"}, {"DE", "Germany"}, {"IT", "Italy"}});
+    Write(FlagSvgPath(src, "de.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 480\"><path d=\"M0 0h6");
+    fs::remove(FlagSvgPath(src, "it.svg"));
+    fs::path out = root / "pack";
+    BuildResult r = Build(out);
+    ASSERT_EQ(r.errors.size(), 2u);
+    auto named = [&](const std::string& file) {
+        return std::any_of(r.errors.begin(), r.errors.end(), [&](const std::string& e) { return e.find(file) != std::string::npos; });
+    };
+    EXPECT_TRUE(named(FlagSvgPath(src, "de.svg").string()));
+    EXPECT_TRUE(named(FlagSvgPath(src, "it.svg").string()));
+    EXPECT_EQ(r.built, 2);
+    for (const char* f : {"levels/FR.json", "levels/JP.json", "levels/JP/flag.png", "map/world.json", "ui/star.png", "contact-sheet.png"})
+        EXPECT_TRUE(fs::exists(out / f)) << f;
+    EXPECT_FALSE(fs::exists(out / "levels/DE.json"));
+    auto catalog = nlohmann::json::parse(ReadFile(out / "catalog.json"));
+    EXPECT_EQ(catalog["levelOrders"][0]["levels"], nlohmann::json({"FR", "JP"}));
+
+    // Once repaired, the flag builds and the others are left alone.
+    fs::copy_file(REPO / "node_modules/flag-icons/flags/4x3/de.svg", FlagSvgPath(src, "de.svg"), fs::copy_options::overwrite_existing);
+    fs::copy_file(REPO / "node_modules/flag-icons/flags/4x3/it.svg", FlagSvgPath(src, "it.svg"));
+    r = Build(out);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.built, 2);
+    EXPECT_EQ(r.skipped, 2);
+}
+
+TEST_F(PackTest, TwoBuildsWriteTheSameBytesAndRebuildOnlyWhatChanged) {
+    MakeSources({{"US", "United States"}, {"BR", "Brazil"}, {"KR", "South Korea"}});
+    BuildResult a = Build(root / "a"), b = Build(root / "b");
+    ASSERT_TRUE(a.ok() && b.ok());
+    auto fa = Files(root / "a"), fb = Files(root / "b");
+    EXPECT_GT(fa.size(), 20u);
+    EXPECT_EQ(Differences(fa, fb), std::vector<std::string>{});
+
+    BuildResult again = Build(root / "a");
+    EXPECT_EQ(again.built, 0);
+    EXPECT_EQ(again.skipped, 3);
+    Write(FlagSvgPath(src, "br.svg"), ReadFile(FlagSvgPath(src, "br.svg")) + "<!-- touched -->\n");
+    again = Build(root / "a");
+    EXPECT_EQ(again.built, 1);
+    EXPECT_EQ(Differences(Files(root / "a"), fa), std::vector<std::string>{}) << "an edit that changes no pixel changes no output";
+}
+
+TEST_F(PackTest, SelfCheckPassesAndCatchesBrokenTemplates) {
+    MakeSources({{"FR", "France"}, {"JP", "Japan"}});
+    fs::path out = root / "pack";
+    ASSERT_TRUE(Build(out).ok());
+    std::ostringstream log;
+    CheckOptions opt;
+    opt.pack = out, opt.src = src;
+    ASSERT_TRUE(CheckPack(opt, log).ok()) << log.str();
+
+    using json = nlohmann::json;
+    const std::string original = ReadFile(out / "levels/JP.json");
+    struct Case { const char* fault; std::function<void(json&)> breakIt; const char* expect; } cases[] = {
+        {"wrong colour", [](json& t) { t["children"].back()["components"][3]["correctColor"] = {0.5, 0.5, 0.5, 1.0}; }, "correctColor"},
+        {"path cut short", [](json& t) { auto& pts = t["children"].back()["components"][1]["points"]; pts.erase(pts.begin() + 1, pts.end()); }, "brush covers"},
+        {"no spline points", [](json& t) { t["children"][0]["components"][1]["points"] = json::array(); }, "control points"},
+        {"crowded orders", [](json& t) { t["children"][1]["components"][0]["sortingOrder"] = t["children"][0]["components"][0]["sortingOrder"].get<int>() + 1; }, "sorting orders"},
+        {"no palette", [](json& t) { t["components"][0].erase("colors"); }, "colors"},
+        {"moved colour", [](json& t) { t["children"].back()["position"][0] = t["children"].back()["position"][0].get<double>() + 0.6; }, "agrees"},
+        {"unknown country", [](json& t) { t["name"] = "Atlantis"; t["components"][0]["countryData"]["countryName"] = "Atlantis"; }, "no map country"},
+    };
+    for (const auto& c : cases) {
+        json t = json::parse(original);
+        c.breakIt(t);
+        Write(out / "levels/JP.json", t.dump());
+        std::ostringstream broken;
+        CheckResult r = CheckPack(opt, broken);
+        EXPECT_FALSE(r.ok()) << c.fault;
+        EXPECT_NE(broken.str().find(c.expect), std::string::npos) << c.fault << "\n" << broken.str();
+    }
+}
