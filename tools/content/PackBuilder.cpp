@@ -391,8 +391,16 @@ private:
     // in the same layout, for comparing cuts by eye.
     void WriteContactSheets() {
         std::vector<const Country*> shown;
+        std::string inputs;
         for (size_t i = 0; i < levels.size(); ++i)
-            if (outcomes[i].ok) shown.push_back(levels[i]);
+            if (outcomes[i].ok) {
+                shown.push_back(levels[i]);
+                inputs += levels[i]->key + " " + levels[i]->countryName + " " + ReadFile(Meta("levels/" + levels[i]->key + ".stamp")) + "\n";
+            }
+        const fs::path stampFile = Meta("contact-sheet.stamp");
+        std::string stamp = Stamp(inputs);
+        if (StampMatches(stampFile, stamp, {Out("contact-sheet.png"), Meta("contact-sheet-source.png")})) return;
+        fs::remove(stampFile);
         int rows = std::max(1, int((shown.size() + SHEET_COLUMNS - 1) / SHEET_COLUMNS));
         int cellW = THUMB_W + THUMB_GAP, cellH = THUMB_H + LABEL_H + THUMB_GAP;
         for (int sheet = 0; sheet < 2; ++sheet) {
@@ -409,6 +417,7 @@ private:
             }
             WriteFileIfChanged(sheet == 0 ? Out("contact-sheet.png") : Meta("contact-sheet-source.png"), EncodePng(canvas.ToImage()));
         }
+        WriteFileIfChanged(stampFile, stamp);
     }
 
     const BuildOptions& opt;
