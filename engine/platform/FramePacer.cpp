@@ -1,0 +1,20 @@
+#include "engine/platform/FramePacer.h"
+
+#include <thread>
+
+#include "engine/core/Application.h"
+
+double FramePacer::WaitForNextFrame() {
+    int fps = Application::targetFrameRate();
+    auto now = Clock::now();
+    if (fps > 0) {
+        auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        due += period;
+        if (due < now - period) due = now;  // fell far behind (a hitch): do not try to catch up
+        if (due > now) std::this_thread::sleep_until(due);
+        now = Clock::now();
+    }
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    return dt;
+}
