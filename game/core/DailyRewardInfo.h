@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
 #include "game/core/DateTime.h"
 
 class DailyRewardInfo {
@@ -18,3 +19,7 @@ public:
 
     bool operator==(const DailyRewardInfo&) const = default;
 };
+
+// Save-file JSON (UserDataJson.cpp); declared here so every user of the record finds them.
+void to_json(nlohmann::ordered_json& j, const DailyRewardInfo& v);
+void from_json(const nlohmann::ordered_json& j, DailyRewardInfo& v);

@@ -186,6 +186,8 @@ std::optional<DateTime> DateTime::ParseIso(std::string_view s) {
     }
     if (oh > 14 || om > 59) return std::nullopt;
     int64_t utc = local->ticks - sign * (oh * 60 + om) * kTicksPerMinute;
-    // Times near the ends of the range stay in range rather than failing the read.
-    return DateTime(Clamp(utc), DateTimeKind::Utc).ToLocalTime();
+    if (utc >= 0 && utc <= MAX_TICKS) return DateTime(utc, DateTimeKind::Utc).ToLocalTime();
+    // Past an end of the range in UTC: shift by the local offset instead, and stay in range
+    // rather than failing the read.
+    return DateTime(Clamp(utc + LocalOffsetMinutesAtLocal(local->ticks) * kTicksPerMinute), DateTimeKind::Local);
 }

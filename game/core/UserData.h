@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
 #include "game/core/BackgoundID.h"
 #include "game/core/DailyRewardInfo.h"
 #include "game/core/LevelState.h"
@@ -39,3 +40,7 @@ public:
 
     bool operator==(const UserData&) const = default;
 };
+
+// Save-file JSON (UserDataJson.cpp); declared here so every user of the record finds them.
+void to_json(nlohmann::ordered_json& j, const UserData& v);
+void from_json(const nlohmann::ordered_json& j, UserData& v);

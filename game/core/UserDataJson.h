@@ -1,5 +1,5 @@
 #pragma once
-// The player record in JSON, for nlohmann (found by argument-dependent lookup):
+// The player record in JSON, for nlohmann (the functions are declared next to each record):
 //   ordered_json j = record;             members in field order, absent ones as null
 //   auto record = j.get<UserData>();     defaults, then every member present; throws JsonRead::Error
 // Reading: unknown members are ignored, missing ones keep their defaults, null leaves an object,
@@ -10,10 +10,3 @@
 #include "game/core/DailyRewardInfo.h"
 #include "game/core/UserData.h"
 #include "game/core/UserDataOld.h"
-
-void to_json(nlohmann::ordered_json& j, const DailyRewardInfo& v);
-void from_json(const nlohmann::ordered_json& j, DailyRewardInfo& v);
-void to_json(nlohmann::ordered_json& j, const UserData& v);
-void from_json(const nlohmann::ordered_json& j, UserData& v);
-void to_json(nlohmann::ordered_json& j, const UserDataOld& v);
-void from_json(const nlohmann::ordered_json& j, UserDataOld& v);

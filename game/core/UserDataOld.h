@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
 #include "game/core/DailyRewardInfo.h"
 #include "game/core/LevelState.h"
 #include "game/core/OrderedDictionary.h"
@@ -33,3 +34,7 @@ public:
 
     bool operator==(const UserDataOld&) const = default;
 };
+
+// Save-file JSON (UserDataJson.cpp); declared here so every user of the record finds them.
+void to_json(nlohmann::ordered_json& j, const UserDataOld& v);
+void from_json(const nlohmann::ordered_json& j, UserDataOld& v);
