@@ -6,6 +6,7 @@
 
 #include "content/PackBuilder.h"
 #include "content/PackCheck.h"
+#include "content/Raster.h"
 #include "content/Util.h"
 
 using namespace content;
@@ -13,6 +14,12 @@ using namespace content;
 namespace {
 
 const fs::path REPO = FLAGTRAIL_SOURCE_DIR;
+
+// Fontconfig keeps process-wide caches that leak checkers would report at exit.
+struct ReleaseCaches : ::testing::Environment {
+    void TearDown() override { ReleaseLibraryCaches(); }
+};
+::testing::Environment* const releaseCaches = ::testing::AddGlobalTestEnvironment(new ReleaseCaches);
 
 void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <librsvg/rsvg.h>
 
 namespace content {
@@ -204,5 +205,10 @@ void Canvas::Text(double x, double y, const std::string& text, double size, doub
 }
 
 Image Canvas::ToImage() const { return FromSurface(surface); }
+
+void ReleaseLibraryCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 }  // namespace content

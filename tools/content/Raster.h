@@ -64,4 +64,8 @@ private:
     cairo_t* cr;
 };
 
+// Frees cairo's and fontconfig's process-wide caches, so leak checkers see a clean exit. Call once
+// when all drawing is done (end of main, end of a test run); drawing afterwards starts them afresh.
+void ReleaseLibraryCaches();
+
 }  // namespace content

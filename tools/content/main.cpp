@@ -8,6 +8,7 @@
 #include "content/Manifest.h"
 #include "content/PackBuilder.h"
 #include "content/PackCheck.h"
+#include "content/Raster.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
         if (build.src.empty() || build.out.empty()) return Usage("build needs --src and --out");
         auto t0 = std::chrono::steady_clock::now();
         BuildResult r = BuildPack(build, std::cerr);
+        ReleaseLibraryCaches();
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::cerr << "flagtrail-content: " << r.built << " flags built, " << r.skipped << " up to date, " << r.errors.size()
                   << " errors, " << s << " s\n";
@@ -82,7 +84,9 @@ int main(int argc, char** argv) {
     }
     if (cmd == "check") {
         if (check.pack.empty()) return Usage("check needs --pack");
-        return CheckPack(check, std::cout).ok() ? 0 : 1;
+        bool ok = CheckPack(check, std::cout).ok();
+        ReleaseLibraryCaches();
+        return ok ? 0 : 1;
     }
     return Usage("unknown command " + cmd);
 }
