@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
+Scene::Scene(std::string n) : name(std::move(n)) {}
 Scene::~Scene() { roots.clear(); }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

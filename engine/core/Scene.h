@@ -14,7 +14,7 @@ class World;
 
 class Scene {
 public:
-    explicit Scene(std::string name) : name(std::move(name)) {}
+    explicit Scene(std::string name);  // out of line: GameObject is incomplete here
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
