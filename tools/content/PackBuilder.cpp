@@ -116,6 +116,7 @@ ordered_json ReportJson(const Country& c, const FlagCut& cut) {
 
 struct LevelOutcome {
     bool ok = false, built = false;
+    double seconds = 0;  // wall clock of the cut, for .build/timings.json only
     std::string error;
     ordered_json report;
 };
@@ -162,6 +163,7 @@ public:
         try {
             WriteCatalogAndReport();
             WriteContactSheets();
+            WriteTimings();
         } catch (const std::exception& e) {
             result.errors.push_back(e.what());
             Print(std::string("error: ") + e.what(), true);
@@ -215,6 +217,7 @@ private:
                 return;
             }
             fs::remove(stampFile);
+            auto t0 = std::chrono::steady_clock::now();
             const CutParams& p = opt.cut;
             Image source = RasterizeSvg(bytes, svg.string(), p.widthPx, p.heightPx, true);
             FlagCut cut = CutFlag(source, p);
@@ -229,6 +232,7 @@ private:
             WriteFileIfChanged(cutPng, EncodePng(cut.composite));
             WriteFileIfChanged(stampFile, stamp);  // last: it vouches for everything above
             o.ok = o.built = true;
+            o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             Print("built " + c.key + " (" + c.countryName + "): " + std::to_string(cut.labels.palette.size()) + " colours, " +
                   std::to_string(cut.elements.size()) + " elements");
         } catch (const std::exception& e) {
@@ -245,6 +249,7 @@ private:
     void BuildMap() {
         const fs::path svg = WorldSvgPath(opt.src);
         const fs::path stampFile = Meta("map.stamp"), worldJson = Out("map/world.json");
+        auto t0 = std::chrono::steady_clock::now();
         try {
             std::string bytes = ReadFile(svg);
             WorldMapSource world = ParseWorldMap(bytes, svg.string());
@@ -318,6 +323,7 @@ private:
                                 {"countries", countries}};
             WriteFileIfChanged(worldJson, doc.dump() + "\n");  // compact: it is by far the largest file
             WriteFileIfChanged(stampFile, stamp);
+            mapSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             Print("built map: " + std::to_string(countries.size()) + " countries");
         } catch (const std::exception& e) {
             std::error_code ec;
@@ -420,8 +426,20 @@ private:
         WriteFileIfChanged(stampFile, stamp);
     }
 
+    // Wall-clock times vary run to run, so they stay out of the pack proper.
+    void WriteTimings() {
+        ordered_json flags = ordered_json::object();
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (outcomes[i].built) flags[levels[i]->key] = Round(outcomes[i].seconds, 3);
+        double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::ofstream(Meta("timings.json"), std::ios::trunc) << DumpJson({{"totalSeconds", Round(total, 3)}, {"mapSeconds", Round(mapSeconds, 3)},
+                                                                          {"jobs", opt.jobs}, {"cutSeconds", flags}});
+    }
+
     const BuildOptions& opt;
     std::ostream& log;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    double mapSeconds = 0;
     Manifest manifest;
     std::vector<const Country*> levels;
     std::vector<LevelOutcome> outcomes;

@@ -220,9 +220,9 @@ CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
         if (!lc.errors.empty()) continue;
         agreements.push_back(lc.agreement);
         if (lc.agreement < opt.minAgreement) fail(it.key() + ": finished flag agrees with its source on only " + std::to_string(lc.agreement * 100) + "% of pixels");
-        if (lc.agreement < r.agreementMin) r.agreementMin = lc.agreement, r.agreementMinKey = it.key();
-        if (lc.coverage < r.coverageMin) r.coverageMin = lc.coverage, r.coverageMinKey = it.key();
-        if (lc.lineCoverage < r.lineCoverageMin) r.lineCoverageMin = lc.lineCoverage, r.lineCoverageMinKey = it.key();
+        if (lc.agreement <= r.agreementMin) r.agreementMin = lc.agreement, r.agreementMinKey = it.key();
+        if (lc.coverage <= r.coverageMin) r.coverageMin = lc.coverage, r.coverageMinKey = it.key();
+        if (lc.lineCoverage <= r.lineCoverageMin) r.lineCoverageMin = lc.lineCoverage, r.lineCoverageMinKey = it.key();
     }
     if (!agreements.empty()) {
         std::sort(agreements.begin(), agreements.end());
