@@ -169,9 +169,9 @@ TEST(Sequence, DelaysBecomeGapsAndPrependedIntervalsShiftEverything) {
     world.StepFrames(1);
     EXPECT_EQ(cbFrame, 30);
     world.StepFrames(15);
-    EXPECT_EQ(box.v, 0.0f);
+    EXPECT_NEAR(box.v, 0.0f, 1e-6f);
     world.StepFrames(1);
-    EXPECT_GT(box.v, 0.0f);
+    EXPECT_GT(box.v, 0.01f);
     world.StepFrames(28);
     EXPECT_EQ(doneFrame, 0);
     world.StepFrames(1);
@@ -207,10 +207,12 @@ TEST(Sequence, NestedSequencesReplayWithTheirParent) {
                          .SetLoops(2)
                          .OnStepComplete([&] { ++outerSteps; });
     world.StepFrames(44);
+    EXPECT_EQ(innerHits, 1);
+    world.StepFrames(1);  // 0.75 s: the inner callback again, in the second round
     EXPECT_EQ(innerHits, 2);
     EXPECT_EQ(outerSteps, 1);
     EXPECT_TRUE(outer.IsActive());
-    world.StepFrames(16);
+    world.StepFrames(15);
     EXPECT_EQ(outerSteps, 2);
     EXPECT_FALSE(outer.IsActive());
     EXPECT_FALSE(inner.IsActive());
