@@ -88,9 +88,8 @@ TEST_F(HelpersTest, RotateSpinsAboutZByItsSpeedInGameTime) {
     GameObject* g = GameObject::Create("Spinner");
     auto* r = g->AddComponent<Rotate>();
     EXPECT_FLOAT_EQ(r->spinSpeed, 500);
-    world.StepFrames(1);  // Start only; no Update before it
-    world.StepFrames(60);
-    EXPECT_NEAR(g->transform->localEulerAngles().z, std::fmod(500.0f * 60 / 60, 360.0f), 0.05);
+    world.StepFrames(60);  // one second: 500 degrees, kept within a turn
+    EXPECT_NEAR(g->transform->localEulerAngles().z, 140.0f, 0.05);
     Time::timeScale = 0;
     float before = g->transform->localEulerAngles().z;
     world.StepFrames(10);
