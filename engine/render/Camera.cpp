@@ -42,7 +42,7 @@ Matrix4 Camera::worldToCameraMatrix() const {
     Vector3 pos = transform() ? transform()->position() : Vector3(0);
     float rz = transform() ? transform()->eulerAngles().z * Mathf::Deg2Rad : 0.0f;
     Matrix4 m = glm::rotate(Matrix4(1.0f), -rz, Vector3(0, 0, 1));
-    return glm::translate(m, -pos);
+    return glm::translate(m, Vector3(-pos.x, -pos.y, 0));  // 2D: depth plays no part
 }
 
 Matrix4 Camera::projectionMatrix() const {

@@ -44,11 +44,12 @@ SpriteRenderer* Box(const char* name, float x0, float y0, float x1, float y1, Co
     return sr;
 }
 
-// A mask over the world rect [x0, x1] x [y0, y1], from a 20x20 texture of the given alphas.
+// A mask stretched over the world rect [x0, x1] x [y0, y1].
 SpriteMask* MaskFrom(const char* name, TexturePtr tex, float x0, float y0, float x1, float y1) {
     GameObject* g = GameObject::Create(name);
     g->transform->SetLocalPosition({(x0 + x1) / 2, (y0 + y1) / 2, 0});
     float ppu = float(tex->width()) / (x1 - x0);
+    g->transform->SetLocalScale({1, (y1 - y0) / (float(tex->height()) / ppu), 1});
     auto* m = g->AddComponent<SpriteMask>();
     m->sprite = Sprite::Create(tex, Rect(0, 0, float(tex->width()), float(tex->height())), {0.5f, 0.5f}, ppu);
     return m;

@@ -1,0 +1,90 @@
+#include "app/App.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/AppScenes.h"
+#include "app/DriveSession.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+void SaveShot(const std::string& path) {
+    CapturedFrame f = Renderer::CaptureFrame();
+    if (f.empty() || !f.SavePNG(path)) Debug::LogError("Could not save the screenshot " + path);
+    else Debug::Log("Screenshot saved to " + path);
+}
+}  // namespace
+
+int RunApp(const AppOptions& o) {
+    if (!o.dataDir.empty()) Application::SetPersistentDataPath(o.dataDir);
+    Debug::SetLogFile(Application::persistentDataPath() + "/log.txt");
+    // Drive answers own stdout; log lines go to stderr and the log file.
+    if (o.seed) {
+        Random::InitState(*o.seed);
+        ParticleSystem::SeedAutoRandom(*o.seed);
+    }
+    Application::SetTargetFrameRate(60);
+
+    auto platform = CreateSdlPlatform();
+    PlatformOptions po;
+    po.width = o.width;
+    po.height = o.height;
+    po.headless = o.headless;
+    if (!platform->Init(po)) {
+        if (!o.headless) {
+            Debug::LogError("No window could be opened; try --headless");
+            return 1;
+        }
+        Debug::LogError("Headless: no offscreen video; running without rendering");
+        platform = CreateNullPlatform();
+        platform->Init(po);
+    }
+    if (o.headless) Screen::SetSize(o.width, o.height);  // offscreen windows have no DPI scaling
+    bool canRender = platform->hasGL() && Renderer::InitGL();
+    if (canRender) Debug::Log("Renderer: " + Renderer::glRendererName() + " via " + platform->name());
+    else Debug::LogError("Renderer: no GL; frames are built but not drawn, screenshots fail");
+    if (!o.headless) AudioBackend::UseMixer();
+
+    int code = 0;
+    {
+        World world(o.scene);
+        AppScenes::RegisterBuiltIns();
+        if (!AppScenes::Build(world, o.scene)) {
+            code = 2;
+        } else if (o.drive) {
+            DriveSession session(world, canRender);
+            code = session.Run(std::cin, std::cout);
+        } else {
+            FramePacer pacer;
+            bool stepped = o.headless || o.stepped;
+            int frame = 0;
+            while (!Application::quitRequested()) {
+                if (!platform->PumpEvents()) break;
+                double dt = pacer.WaitForNextFrame();
+                if (stepped) dt = Time::STEP;
+                world.Step(std::min(dt, 0.25));
+                if (canRender) Renderer::Render();
+                ++frame;
+                bool last = o.frames > 0 && frame >= o.frames;
+                if (last && !o.screenshot.empty()) SaveShot(o.screenshot);
+                platform->Present();
+                if (last) break;
+                if (o.headless && o.frames <= 0 && frame == 1)
+                    Debug::Log("Headless without --frames or --drive runs until killed");
+            }
+        }
+    }
+    Renderer::ShutdownGL();
+    platform->Shutdown();
+    return code;
+}

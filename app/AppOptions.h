@@ -1,0 +1,27 @@
+#pragma once
+// The command line of flagtrail.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    bool headless = false;   // offscreen, stepped 1/60 s clock
+    bool drive = false;      // JSON-lines commands on stdin (docs/drive.md)
+    bool stepped = false;    // stepped clock in the window too (comparable screenshots)
+    bool help = false;
+    std::string dataDir;     // empty: the default data folder
+    int width = 540, height = 960;
+    std::optional<uint32_t> seed;
+    std::string scene = "game";  // a registered scene; --showcase picks "showcase"
+    int frames = -1;             // > 0: run that many frames, then quit
+    std::string screenshot;      // with --frames: PNG of the last frame
+};
+
+struct ParsedOptions {
+    AppOptions options;
+    std::string error;  // non-empty: bad command line
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);  // args without argv[0]
+std::string UsageText();

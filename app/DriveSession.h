@@ -1,0 +1,48 @@
+#pragma once
+// Drive mode: one JSON command a line in, one JSON answer a line out (docs/drive.md).
+#include <deque>
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+class World;
+class GameObject;
+
+class DriveSession {
+public:
+    DriveSession(World& world, bool canRender);
+    ~DriveSession();
+    DriveSession(const DriveSession&) = delete;
+    DriveSession& operator=(const DriveSession&) = delete;
+
+    nlohmann::json Handle(const nlohmann::json& command);
+    nlohmann::json HandleLine(const std::string& line);  // malformed JSON answers an error
+    // Reads until "quit" or end of input; returns the process exit code.
+    int Run(std::istream& in, std::ostream& out);
+    bool quit() const { return quitRequested; }
+
+    static constexpr size_t MAX_LOG_LINES = 2000;  // kept between snapshots; older ones are dropped
+
+private:
+    nlohmann::json Step(const nlohmann::json& c);
+    nlohmann::json Pointer(const nlohmann::json& c, const std::string& kind);
+    nlohmann::json Tap(const nlohmann::json& c);
+    nlohmann::json Hold(const nlohmann::json& c);
+    nlohmann::json Snapshot(const nlohmann::json& c);
+    nlohmann::json Screenshot(const nlohmann::json& c);
+    nlohmann::json WallClock(const nlohmann::json& c);
+    // The screen point of a path or of x/y in the command; false with `error` set.
+    bool ResolvePoint(const nlohmann::json& c, Vector2& out, std::string& error);
+    void StepFrames(int frames);
+
+    World& world;
+    bool canRender;
+    bool quitRequested = false;
+    int logSink = 0;
+    std::deque<std::string> logLines;
+    size_t droppedLogLines = 0;
+    double wallOffset = 0;  // seconds added to the real wall clock
+};
