@@ -94,3 +94,11 @@ Camera* Camera::main() {
         if (c->gameObject && c->gameObject->tag == "MainCamera") return c;
     return cams.empty() ? nullptr : cams.front();
 }
+
+void Camera::Describe(nlohmann::json& out) const {
+    out["orthographicSize"] = std::round(double(orthographicSize) * 10000.0) / 10000.0;
+    out["depth"] = depth;
+    out["cullingMask"] = cullingMask;
+    RectInt p = pixelRect();
+    out["pixelRect"] = {p.x, p.y, p.width, p.height};
+}

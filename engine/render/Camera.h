@@ -7,11 +7,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Snapshot.h"
 #include "engine/render/Rect.h"
 
 enum class CameraClearFlags { SolidColor, Depth, Nothing };  // Depth and Nothing keep the colour below
 
-class Camera : public ComponentT<Camera> {
+class Camera : public ComponentT<Camera>, public ISnapshotSource {
 public:
     Camera();
     Camera(const Camera& o);
@@ -23,6 +24,9 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Rect rect{0, 0, 1, 1};  // viewport, fractions of the screen, origin bottom-left
+
+    const char* SnapshotKey() const override { return "Camera"; }
+    void Describe(nlohmann::json& out) const override;
 
     RectInt pixelRect() const;  // viewport in screen pixels
     int pixelWidth() const { return pixelRect().width; }

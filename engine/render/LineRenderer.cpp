@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/detail/FrameData.h"
+#include "engine/render/detail/SnapshotJson.h"
 
 void LineRenderer::SetPositionCount(int n) { points.resize(n < 0 ? 0 : size_t(n), Vector3(0)); }
 
@@ -158,4 +159,15 @@ void LineRenderer::Emit(detail::FrameBuilder& b, const detail::RenderItem&) {
         v[i] = {lv.p.x, lv.p.y, lv.t * uvScale.x + uvOffset.x, lv.side * uvScale.y + uvOffset.y, detail::PackColor(c)};
         idx[i] = base + uint32_t(i);
     }
+}
+
+void LineRenderer::Describe(nlohmann::json& out) const {
+    detail::DescribeRenderer(*this, out);
+    out["positionCount"] = positionCount();
+    if (!points.empty()) {
+        out["first"] = {detail::Round4(points.front().x), detail::Round4(points.front().y)};
+        out["last"] = {detail::Round4(points.back().x), detail::Round4(points.back().y)};
+    }
+    out["startColor"] = detail::ColorJson(startColor);
+    out["endColor"] = detail::ColorJson(endColor);
 }

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "engine/render/Material.h"
+#include "engine/platform/Snapshot.h"
 #include "engine/render/RenderComponent.h"
 
-class LineRenderer : public ComponentT<LineRenderer, RenderComponent> {
+class LineRenderer : public ComponentT<LineRenderer, RenderComponent>, public ISnapshotSource {
 public:
     float widthMultiplier = 1;   // world units, times the width curve
     float startWidth = 1;        // width curve at the first point ...
@@ -26,6 +27,8 @@ public:
     void SetPositions(const std::vector<Vector3>& p) { points = p; }
     const std::vector<Vector3>& positions() const { return points; }
 
+    const char* SnapshotKey() const override { return "LineRenderer"; }
+    void Describe(nlohmann::json& out) const override;
     Bounds bounds() const override;
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/detail/FrameData.h"
+#include "engine/render/detail/SnapshotJson.h"
 
 MeshRenderer::MeshRenderer(const MeshRenderer& o) : ComponentT(o), current(o.current), ownsInstance(false) {}
 
@@ -60,4 +61,11 @@ void MeshRenderer::Emit(detail::FrameBuilder& b, const detail::RenderItem&) {
                 hasColors ? detail::PackColor(mesh.colors[i] * mat.color) : plain};
     }
     for (size_t i = 0; i < mesh.triangles.size(); ++i) idx[i] = base + mesh.triangles[i];
+}
+
+void MeshRenderer::Describe(nlohmann::json& out) const {
+    detail::DescribeRenderer(*this, out);
+    out["material"] = current ? current->name : "";
+    if (current) out["color"] = detail::ColorJson(current->color);
+    out["instance"] = ownsInstance;
 }

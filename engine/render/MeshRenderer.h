@@ -7,9 +7,10 @@
 // An instance handed out stays valid after the renderer moves on to another material, so a
 // tween still holding it keeps running harmlessly on a material nobody draws.
 #include "engine/render/Material.h"
+#include "engine/platform/Snapshot.h"
 #include "engine/render/RenderComponent.h"
 
-class MeshRenderer : public ComponentT<MeshRenderer, RenderComponent> {
+class MeshRenderer : public ComponentT<MeshRenderer, RenderComponent>, public ISnapshotSource {
 public:
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer& o);
@@ -19,6 +20,8 @@ public:
     void SetMaterial(MaterialPtr m) { SetSharedMaterial(std::move(m)); }
     const MaterialPtr& material();  // own instance, copied on first access
 
+    const char* SnapshotKey() const override { return "MeshRenderer"; }
+    void Describe(nlohmann::json& out) const override;
     Bounds bounds() const override;  // world space, of the mesh's corners
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/detail/FrameData.h"
+#include "engine/render/detail/SnapshotJson.h"
 
 namespace {
 std::mt19937& AutoSeeds() {
@@ -230,4 +231,10 @@ void ParticleSystem::Emit(detail::FrameBuilder& b, const detail::RenderItem&) {
         v[3] = {w.x + cs + sn, w.y + sn - cs, 1, 0, rgba};
         v += 4;
     }
+}
+
+void ParticleSystem::Describe(nlohmann::json& out) const {
+    detail::DescribeRenderer(*this, out);
+    out["isPlaying"] = playing;
+    out["particleCount"] = particleCount();
 }

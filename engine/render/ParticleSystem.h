@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/platform/Snapshot.h"
 #include "engine/render/RenderComponent.h"
 #include "engine/render/Sprite.h"
 
@@ -34,7 +35,7 @@ struct ParticleBurst {
 enum class ParticleShapeType { Point, Circle, Cone, Box, Sprite };
 enum class ParticleSimulationSpace { Local, World };
 
-class ParticleSystem : public ComponentT<ParticleSystem, RenderComponent> {
+class ParticleSystem : public ComponentT<ParticleSystem, RenderComponent>, public ISnapshotSource {
 public:
     struct MainModule {
         float duration = 5;  // seconds of one cycle
@@ -91,6 +92,8 @@ public:
     // Advances by dt seconds; Update calls it with the frame's delta.
     void Simulate(float dt);
 
+    const char* SnapshotKey() const override { return "ParticleSystem"; }
+    void Describe(nlohmann::json& out) const override;
     Bounds bounds() const override;
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/detail/FrameData.h"
+#include "engine/render/detail/SnapshotJson.h"
 #include "engine/render/detail/SpriteQuad.h"
 
 Bounds SpriteMask::bounds() const {
@@ -29,4 +30,14 @@ void SpriteMask::Emit(detail::FrameBuilder& b, const detail::RenderItem& item) {
     b.SetState(sprite->texture(), BlendMode::Alpha,
                item.sub == 0 ? detail::StencilMode::MaskAdd : detail::StencilMode::MaskRemove, alphaCutoff);
     detail::WriteSpriteQuad(b.AddQuads(1), *sprite, transform()->localToWorldMatrix(), 0xffffffffu);
+}
+
+void SpriteMask::Describe(nlohmann::json& out) const {
+    out["sprite"] = sprite ? sprite->name : "";
+    out["alphaCutoff"] = detail::Round4(alphaCutoff);
+    out["isCustomRangeActive"] = isCustomRangeActive;
+    if (isCustomRangeActive) {
+        out["frontSortingOrder"] = frontSortingOrder;
+        out["backSortingOrder"] = backSortingOrder;
+    }
 }

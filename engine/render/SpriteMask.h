@@ -7,10 +7,11 @@
 //   isCustomRangeActive false: every renderer of the camera;
 //   isCustomRangeActive true:  renderers with backSortingOrder < sortingOrder <= frontSortingOrder.
 // Several masks add up: VisibleInsideMask draws where any mask affecting its order covers the pixel.
+#include "engine/platform/Snapshot.h"
 #include "engine/render/RenderComponent.h"
 #include "engine/render/Sprite.h"
 
-class SpriteMask : public ComponentT<SpriteMask, RenderComponent> {
+class SpriteMask : public ComponentT<SpriteMask, RenderComponent>, public ISnapshotSource {
 public:
     SpritePtr sprite;
     float alphaCutoff = 0.2f;  // 0..1
@@ -18,6 +19,8 @@ public:
     int frontSortingOrder = 0;  // inclusive
     int backSortingOrder = 0;   // exclusive
 
+    const char* SnapshotKey() const override { return "SpriteMask"; }
+    void Describe(nlohmann::json& out) const override;
     Bounds bounds() const override;
     void CollectItems(std::vector<detail::RenderItem>& out, uint32_t seq) override;
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;

@@ -1,9 +1,10 @@
 #pragma once
 // Draws a sprite at its object's transform, tinted by color.
+#include "engine/platform/Snapshot.h"
 #include "engine/render/RenderComponent.h"
 #include "engine/render/Sprite.h"
 
-class SpriteRenderer : public ComponentT<SpriteRenderer, RenderComponent> {
+class SpriteRenderer : public ComponentT<SpriteRenderer, RenderComponent>, public ISnapshotSource {
 public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(SpritePtr s) : sprite(std::move(s)) {}
@@ -13,6 +14,8 @@ public:
     bool flipX = false, flipY = false;
     BlendMode blend = BlendMode::Alpha;
 
+    const char* SnapshotKey() const override { return "SpriteRenderer"; }
+    void Describe(nlohmann::json& out) const override;
     Bounds bounds() const override;
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 };
