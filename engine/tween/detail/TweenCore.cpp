@@ -6,6 +6,11 @@
 
 namespace detail {
 
+static_assert(sizeof(ValuePlugin<Vector4>) <= TweenCore::INLINE_PLUGIN_BYTES);
+static_assert(sizeof(ValuePlugin<Color>) <= TweenCore::INLINE_PLUGIN_BYTES);
+static_assert(sizeof(RotationPlugin) <= TweenCore::INLINE_PLUGIN_BYTES);
+static_assert(sizeof(AlphaPlugin) <= TweenCore::INLINE_PLUGIN_BYTES);
+
 void TweenCore::Reset() {
     DestroyPlugin();
     id = 0;

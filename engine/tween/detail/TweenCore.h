@@ -259,6 +259,8 @@ struct TweenCore {
     bool TargetAlive() const { return (!hasTarget || target) && (!hasLink || link); }
     bool Dead() const { return id == 0 || killed; }
 
+    static constexpr size_t INLINE_PLUGIN_BYTES = 176;  // the usual plugins live in the record itself
+
     template <class P, class... A> P* EmplacePlugin(A&&... args) {
         DestroyPlugin();
         P* p;
@@ -296,7 +298,7 @@ private:
 
     std::unique_ptr<TweenPlugin> heapPlugin;
     bool inlinePlugin = false;
-    alignas(std::max_align_t) unsigned char storage[176];
+    alignas(std::max_align_t) unsigned char storage[INLINE_PLUGIN_BYTES];
 };
 
 }  // namespace detail

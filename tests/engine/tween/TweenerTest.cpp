@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -398,4 +399,50 @@ TEST(LinearTween, DefaultsToLinearOnTheSameEngine) {
     EXPECT_NEAR(value, 4.0f, 1e-4f);
     world.StepFrames(30);
     EXPECT_EQ(g->transform->localScale(), Vector3(2, 2, 0));
+}
+
+TEST(Shortcuts, DriveTheirTransformAndTargetIt) {
+    struct Case {
+        const char* name;
+        std::function<Tween(Transform*)> make;
+        std::function<void(Transform*)> check;
+    } cases[] = {
+        {"DOMove", [](Transform* t) { return DOMove(t, {12, 1, 0}, 1); },
+         [](Transform* t) {
+             EXPECT_NEAR(t->position().x, 12, 1e-4f);
+             EXPECT_NEAR(t->localPosition().x, 2, 1e-4f);  // under a parent at x = 10
+             EXPECT_NEAR(t->position().y, 1, 1e-4f);
+         }},
+        {"DOMoveY", [](Transform* t) { return DOMoveY(t, 4, 1); },
+         [](Transform* t) { EXPECT_NEAR(t->position().y, 4, 1e-4f); EXPECT_NEAR(t->position().x, 11, 1e-4f); }},
+        {"DOLocalMoveX", [](Transform* t) { return DOLocalMoveX(t, -3, 1); },
+         [](Transform* t) { EXPECT_EQ(t->localPosition(), Vector3(-3, 0, 0)); }},
+        {"DOScaleX", [](Transform* t) { return DOScaleX(t, 3, 1); },
+         [](Transform* t) { EXPECT_EQ(t->localScale(), Vector3(3, 1, 1)); }},
+        {"DOScaleY", [](Transform* t) { return DOScaleY(t, 0.5f, 1); },
+         [](Transform* t) { EXPECT_EQ(t->localScale(), Vector3(1, 0.5f, 1)); }},
+        {"DORotate", [](Transform* t) { return DORotate(t, {0, 0, 45}, 1); },
+         [](Transform* t) { EXPECT_NEAR(t->eulerAngles().z, 45, 1e-3f); }},
+        {"DOPunchScale", [](Transform* t) { return DOPunchScale(t, {0.5f, 0.5f, 0}, 1); },
+         [](Transform* t) { EXPECT_EQ(t->localScale(), Vector3(1, 1, 1)); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject* parent = Make("Parent", {10, 0, 0});
+        GameObject* g = GameObject::Create("Child", parent->transform);
+        g->transform->SetLocalPosition({1, 0, 0});
+        Tween t = c.make(g->transform);
+        EXPECT_TRUE(Tween::IsTweening(g->transform));
+        float widest = 1;
+        for (int i = 0; i < 60; ++i) {
+            world.StepFrames(1);
+            widest = std::max(widest, g->transform->localScale().x);
+        }
+        c.check(g->transform);
+        if (std::string(c.name) == "DOPunchScale") {
+            EXPECT_GT(widest, 1.3f);  // it did swing out
+        }
+        EXPECT_FALSE(t.IsActive());
+    }
 }
