@@ -33,10 +33,15 @@ class LoadContext;
 
 enum class LoadState { None, Loading, Loaded, Failed };
 
+// store.LoadAsync(key, fn, ContentLoadOptions().WithOwner(this).WithFailure(onError));
 struct ContentLoadOptions {
     Object* owner = nullptr;  // when set and destroyed before completion, nothing is called
     std::function<void(const std::string& error)> onFailed;  // replaces the store's error line
     bool deferIfLoaded = false;  // complete in the next frame even when the asset is already loaded
+
+    ContentLoadOptions& WithOwner(Object* o) { owner = o; return *this; }
+    ContentLoadOptions& WithFailure(std::function<void(const std::string&)> fn) { onFailed = std::move(fn); return *this; }
+    ContentLoadOptions& Deferred() { deferIfLoaded = true; return *this; }
 };
 
 class ContentStore final : public WorldModule {

@@ -83,7 +83,7 @@ TEST_F(StoreTest, AnAssetAlreadyLoadedCompletesAtOnceUnlessAskedToWait) {
     EXPECT_EQ(second, first) << "called before LoadAsync returned, same asset";
 
     Object* deferred = nullptr;
-    store->LoadAsync("texts/hello.txt", [&](Object* o) { deferred = o; }, {.deferIfLoaded = true});
+    store->LoadAsync("texts/hello.txt", [&](Object* o) { deferred = o; }, ContentLoadOptions().Deferred());
     EXPECT_EQ(deferred, nullptr);
     world.Step(Time::STEP);
     EXPECT_EQ(deferred, first);
@@ -165,8 +165,8 @@ TEST_F(StoreTest, KeysOutsideThePackFolderAreRefused) {
 TEST_F(StoreTest, ACallbackWhoseOwnerDiedIsDropped) {
     auto* owner = GameObject::Create("Owner");
     int called = 0;
-    store->LoadAsync("texts/hello.txt", [&](Object*) { ++called; }, {.owner = owner});
-    store->LoadAsync("texts/hello.txt", [&](Object*) { called += 10; }, {.owner = GameObject::Create("Other")});
+    store->LoadAsync("texts/hello.txt", [&](Object*) { ++called; }, ContentLoadOptions().WithOwner(owner));
+    store->LoadAsync("texts/hello.txt", [&](Object*) { called += 10; }, ContentLoadOptions().WithOwner(GameObject::Create("Other")));
     DestroyImmediate(owner);
     world.StepFrames(2);
     EXPECT_EQ(called, 10);

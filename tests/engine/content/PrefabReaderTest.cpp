@@ -207,7 +207,7 @@ TEST_F(PrefabTest, TextThatIsNotAPrefabFailsTheLoadNamingTheFile) {
         bool called = false;
         std::string failure;
         store->LoadAsync(c.file, [&](Object*) { called = true; });
-        store->LoadAsync(c.file, [&](Object*) { called = true; }, {.onFailed = [&](const std::string& e) { failure = e; }});
+        store->LoadAsync(c.file, [&](Object*) { called = true; }, ContentLoadOptions().WithFailure([&](const std::string& e) { failure = e; }));
         world.StepFrames(2);
         EXPECT_FALSE(called) << c.file;
         EXPECT_EQ(store->State(c.file), LoadState::Failed);
