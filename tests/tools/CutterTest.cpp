@@ -188,7 +188,7 @@ TEST(Cutter, CutsASimpleFlagIntoBorderLinesAndColours) {
     Image img = Solid(p.widthPx, p.heightPx, WHITE);
     for (int y = 0; y < p.heightPx; ++y)
         for (int x = 0; x < p.widthPx; ++x)
-            if (std::hypot(x + 0.5 - 210, y + 0.5 - 157.5) < 60) FillRect(img, x, y, 1, 1, RED);
+            if (std::hypot(x + 0.5 - p.widthPx / 2.0, y + 0.5 - p.heightPx / 2.0) < p.heightPx / 5.0) FillRect(img, x, y, 1, 1, RED);
     FlagCut cut = CutFlag(img, p);
     ASSERT_EQ(cut.labels.palette, (std::vector<Rgb>{WHITE, RED}));
     ASSERT_EQ(cut.elements.size(), 4u);  // border, the circle's outline, two colours
@@ -198,8 +198,8 @@ TEST(Cutter, CutsASimpleFlagIntoBorderLinesAndColours) {
     EXPECT_EQ(cut.elements[2].colorIndex, 0);
     EXPECT_EQ(cut.elements[3].colorIndex, 1);
     // The circle's sprite is trimmed to the circle.
-    EXPECT_NEAR(cut.elements[3].sprite.width, 120, 2);
-    EXPECT_NEAR(cut.elements[3].rectX, 150, 2);
+    EXPECT_NEAR(cut.elements[3].sprite.width, p.heightPx * 0.4, 2);
+    EXPECT_NEAR(cut.elements[3].rectX, p.widthPx / 2.0 - p.heightPx / 5.0, 2);
     std::vector<int> orders;
     for (const CutElement& e : cut.elements) {
         EXPECT_FALSE(e.path.empty()) << e.name;

@@ -63,9 +63,9 @@ protected:
         fs::copy_file(REPO / "content/ui/star.svg", UiArtDir(src) / "star.svg");
     }
 
-    BuildResult Build(const fs::path& out, bool force = false) {
+    BuildResult Build(const fs::path& out, int jobs = 2) {
         BuildOptions o;
-        o.src = src, o.out = out, o.jobs = 2, o.force = force, o.quiet = true;
+        o.src = src, o.out = out, o.jobs = jobs, o.quiet = true;
         std::ostringstream log;
         return BuildPack(o, log);
     }
@@ -122,7 +122,7 @@ TEST_F(PackTest, DamagedAndMissingFlagsAreNamedWhileOthersBuild) {
 
 TEST_F(PackTest, TwoBuildsWriteTheSameBytesAndRebuildOnlyWhatChanged) {
     MakeSources({{"US", "United States"}, {"BR", "Brazil"}, {"KR", "South Korea"}});
-    BuildResult a = Build(root / "a"), b = Build(root / "b");
+    BuildResult a = Build(root / "a", 2), b = Build(root / "b", 1);  // and whatever the threads do
     ASSERT_TRUE(a.ok() && b.ok());
     auto fa = Files(root / "a"), fb = Files(root / "b");
     EXPECT_GT(fa.size(), 20u);

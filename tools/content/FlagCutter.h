@@ -11,17 +11,19 @@
 namespace content {
 
 struct CutParams {
-    int widthPx = 420, heightPx = 315;  // cutting resolution; the flag is 4:3
-    double pixelsPerUnit = 100;         // so the flag is 4.2 x 3.15 world units
-    double lineWidthPx = 3;             // outline thickness in the finished sprites
+    // 160 px per unit: sharp on a phone showing the 5-unit view across ~1080 px, while a whole
+    // build stays well under a minute even with sanitizers.
+    int widthPx = 672, heightPx = 504;  // cutting resolution; the flag is 4:3
+    double pixelsPerUnit = 160;         // so the flag is 4.2 x 3.15 world units
+    double lineWidthPx = 4.8;           // outline thickness in the finished sprites (0.03 units)
     double brushWidthLine = 0.06;       // world units; wider than the outline, so the pen covers it
     double brushWidthColor = 0.4;       // world units
     double lineSpeed = 3, colorSpeed = 5;  // world units per second
-    double simplifyTolerancePx = 0.75;
+    double simplifyTolerancePx = 1.0;
     int maxInnerLineElements = 3;       // besides the border
     double lineElementLength = 12;      // world units of outline per inner line element
     double agreeDistance = 30;          // RGB distance under which a pixel agrees with the source
-    PaletteParams palette;
+    PaletteParams palette{.speckArea = 40, .floodRounds = 6};  // about 0.0016 square units, 0.04 units
 
     double BrushWidthLinePx() const { return brushWidthLine * pixelsPerUnit; }
     double BrushWidthColorPx() const { return brushWidthColor * pixelsPerUnit; }

@@ -1,12 +1,14 @@
 #include "content/Raster.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include <memory>
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <librsvg/rsvg.h>
+#include <png.h>
 
 namespace content {
 
@@ -124,15 +126,59 @@ void SvgIntrinsicSize(const std::string& svgBytes, const std::string& name, doub
     width = w, height = hh;
 }
 
-std::string EncodePng(const Image& image) {
-    Surface s = ToSurface(image);
-    std::string out;
-    auto write = [](void* closure, const unsigned char* data, unsigned int len) -> cairo_status_t {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), len);
-        return CAIRO_STATUS_SUCCESS;
+namespace {
+
+// The smallest colour type that holds the picture exactly: white masks as grey + alpha, opaque
+// flags as RGB. Fewer bytes to deflate is most of the build's time.
+void WritePngBody(png_structp png, png_infop info, const Image& image) {
+    auto all = [&](auto test) {
+        for (size_t i = 0; i < image.rgba.size(); i += 4)
+            if (!test(&image.rgba[i])) return false;
+        return true;
     };
-    if (cairo_surface_write_to_png_stream(s.get(), write, &out) != CAIRO_STATUS_SUCCESS)
+    const bool opaque = all([](const uint8_t* p) { return p[3] == 255; });
+    const bool grey = all([](const uint8_t* p) { return p[0] == p[1] && p[1] == p[2]; });
+    const int type = grey ? (opaque ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA) : (opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA);
+    std::vector<uint8_t> row(size_t(image.width) * ((grey ? 1 : 3) + (opaque ? 0 : 1)));
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);  // flat areas: no need for adaptive filters
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* src = image.At(0, y);
+        uint8_t* d = row.data();
+        for (int x = 0; x < image.width; ++x, src += 4) {
+            *d++ = src[0];
+            if (!grey) *d++ = src[1], *d++ = src[2];
+            if (!opaque) *d++ = src[3];
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+}
+
+}  // namespace
+
+std::string EncodePng(const Image& image) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw ContentError("PNG encoder unavailable");
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
         throw ContentError("PNG encoding failed");
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t len) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), len);
+        },
+        nullptr);
+    WritePngBody(png, info, image);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 

@@ -41,7 +41,7 @@ Image RasterizeSvg(const std::string& svgBytes, const std::string& name, int wid
 // The document's own size in pixels (from width/height or the viewBox), or throws.
 void SvgIntrinsicSize(const std::string& svgBytes, const std::string& name, double& width, double& height);
 
-std::string EncodePng(const Image& image);   // deterministic: cairo writes no time stamps
+std::string EncodePng(const Image& image);   // deterministic: no time stamps are written
 Image DecodePng(const fs::path& path);       // throws ContentError naming the file
 
 // A cairo drawing surface for the few things the compiler paints: line art, the contact sheet.
