@@ -61,7 +61,7 @@ template <> struct TweenOps<Color> {
 };
 
 template <class T>
-constexpr bool IsTweenable = std::is_arithmetic_v<T> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+constexpr bool IsTweenable = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
                              std::is_same_v<T, Vector4> || std::is_same_v<T, Color>;
 
 // --- plugins: read the start value, write eased values ---------------------------------------------
