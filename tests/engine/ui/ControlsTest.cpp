@@ -43,7 +43,11 @@ TEST(Button, TintFollowsPressAndDisabledStatesAndFadesOnTheUnscaledClock) {
 
     auto* group = canvas->gameObject->AddComponent<CanvasGroup>();
     group->interactable = false;
-    s.world.StepFrames(6);
+    s.world.StepFrames(1);  // the button notices in its next Update and fades from there
+    EXPECT_EQ(button->currentSelectionState(), Selectable::SelectionState::Disabled);
+    s.world.StepFrames(5);
+    EXPECT_FALSE(SameColor(image->tint(), button->colors.disabledColor));
+    s.world.StepFrames(1);
     EXPECT_EQ(button->currentSelectionState(), Selectable::SelectionState::Disabled);
     EXPECT_TRUE(SameColor(image->tint(), button->colors.disabledColor));
     group->alpha = 0.5f;

@@ -20,13 +20,26 @@ float PolygonArea(const std::vector<Vector2>& p) {
     return std::abs(a) / 2;
 }
 
-TEST(FillGeometry, CoveredAreaEqualsFillAmountForEveryMethodAndOrigin) {
-    for (float amount : {0.05f, 0.125f, 0.25f, 0.3f, 0.5f, 0.8f, 1.0f}) {
+// The radial fill sweeps evenly in angle across the unit square (an eighth reaches a corner), so
+// its area equals the amount at every eighth, and its last edge points at start ± amount × 360°.
+TEST(FillGeometry, RadialFillSweepsTheAmountAndLinearFillCoversIt) {
+    const float startDeg[4] = {270, 0, 90, 180};
+    for (float amount : {0.05f, 0.125f, 0.25f, 0.3f, 0.375f, 0.5f, 0.8f, 0.875f, 1.0f}) {
         for (int origin = 0; origin < 4; ++origin)
             for (bool cw : {true, false}) {
+                std::string what = "origin " + std::to_string(origin) + (cw ? " cw " : " ccw ") + std::to_string(amount);
                 auto fan = detail::RadialFill(origin, amount, cw);
-                EXPECT_NEAR(PolygonArea(fan), amount, 1e-4f) << "radial " << origin << " cw " << cw << " " << amount;
-                for (auto& p : fan) EXPECT_TRUE(p.x >= -1e-6f && p.x <= 1 + 1e-6f && p.y >= -1e-6f && p.y <= 1 + 1e-6f);
+                ASSERT_GE(fan.size(), 3u) << what;
+                for (auto& p : fan) EXPECT_TRUE(p.x >= -1e-6f && p.x <= 1 + 1e-6f && p.y >= -1e-6f && p.y <= 1 + 1e-6f) << what;
+                float eighths = amount * 8;
+                if (std::abs(eighths - std::round(eighths)) < 1e-5f) {
+                    EXPECT_NEAR(PolygonArea(fan), amount, 1e-4f) << what;
+                }
+                Vector2 end = fan.back() - Vector2(0.5f);
+                float want = startDeg[origin] + (cw ? -1 : 1) * 360 * amount;
+                float got = std::atan2(end.y, end.x) * Mathf::Rad2Deg;
+                float diff = std::fmod(std::abs(got - want), 360.0f);
+                EXPECT_LT(std::min(diff, 360 - diff), 0.01f) << what;
             }
         for (int origin = 0; origin < 2; ++origin)
             for (bool horizontal : {true, false})

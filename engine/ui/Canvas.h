@@ -1,0 +1,58 @@
+#pragma once
+// A screen-space overlay: everything under it is laid out by RectTransforms and drawn after the
+// world cameras, in hierarchy order (parents behind children, earlier siblings behind later ones).
+// Canvases draw by sortingOrder, lowest first; equal orders go by hierarchy order. A canvas below
+// another canvas draws its subtree itself, with its own sortingOrder, inside the root's layout.
+//
+// Scaling: the root canvas's rect is the window measured in reference units. With
+// ScaleWithScreenSize the scale is blended between width and height in log space,
+//   scale = exp(lerp(log(W / refW), log(H / refH), matchWidthOrHeight)),
+// so 0 keeps the 1080 reference width across the window (a taller phone gets more height: anchor
+// to the top and bottom edges), 1 keeps the 1920 height. We match width by default: the game is
+// portrait and phones are narrower than 9:16 more often than wider.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/UiMesh.h"
+
+class Graphic;
+class RectTransform;
+
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+class Canvas : public ComponentT<Canvas> {
+public:
+    Canvas() = default;
+    Canvas(const Canvas& o)
+        : ComponentT(o), sortingOrder(o.sortingOrder), scaleMode(o.scaleMode),
+          referenceResolution(o.referenceResolution), matchWidthOrHeight(o.matchWidthOrHeight),
+          constantScaleFactor(o.constantScaleFactor) {}
+
+    int sortingOrder = 0;
+    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1080, 1920};  // reference units; the art is drawn for this
+    float matchWidthOrHeight = 0;             // 0 = match width .. 1 = match height
+    float constantScaleFactor = 1;            // ConstantPixelSize: pixels per unit
+
+    float scaleFactor() const;  // screen pixels per canvas unit (a nested canvas uses its root's)
+    bool isRootCanvas() const;
+    Canvas* rootCanvas() const;
+    RectTransform* rectTransform() const;
+
+    // Root: fits the rect to the screen and lays out the whole tree. Drawing and raycasting call it.
+    void UpdateLayout();
+    // Graphics this canvas draws, back to front (nested canvases' subtrees excluded).
+    void CollectGraphics(std::vector<Graphic*>& out) const;
+    // This frame's geometry: layout, then every active graphic. Kept until the next build.
+    const UiMesh& BuildMesh();
+    const UiMesh& mesh() const { return lastMesh; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    UiMesh lastMesh;
+};

@@ -1,0 +1,158 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+
+RectTransform::RectTransform(const RectTransform& o)
+    : ComponentT(o), aMin(o.aMin), aMax(o.aMax), piv(o.piv), anchored(o.anchoredPosition()), delta(o.delta) {}
+
+GameObject* CreateUiObject(std::string name, Transform* parent) {
+    GameObject* g = GameObject::Create(std::move(name), parent);
+    g->AddComponent<RectTransform>();
+    return g;
+}
+
+Rect RectTransform::ParentRect() const {
+    Transform* p = transform() ? transform()->parent() : nullptr;
+    if (!p) return {};
+    auto* prt = p->GetComponent<RectTransform>();
+    return prt ? prt->rect() : Rect{};
+}
+
+Rect RectTransform::rect() const {
+    Vector2 size = delta;
+    if (!drivenByCanvas) {
+        Rect pr = ParentRect();
+        size += pr.size() * (aMax - aMin);
+    }
+    return {-piv.x * size.x, -piv.y * size.y, size.x, size.y};
+}
+
+namespace {
+Vector2 AnchorReference(const Rect& parent, Vector2 aMin, Vector2 aMax, Vector2 pivot) {
+    Vector2 lo = parent.min() + parent.size() * aMin;
+    Vector2 hi = parent.min() + parent.size() * aMax;
+    return lo + (hi - lo) * pivot;
+}
+}  // namespace
+
+void RectTransform::Adopt() const {
+    if (!applied || drivenByCanvas || !transform()) return;
+    Vector2 local(transform()->localPosition());
+    if (local == appliedLocal) return;
+    anchored += local - appliedLocal;
+    appliedLocal = local;
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+    Adopt();
+    return anchored;
+}
+
+void RectTransform::Apply(bool children) {
+    Transform* t = transform();
+    if (!t) return;
+    if (!drivenByCanvas) {
+        Adopt();
+        Vector2 local = AnchorReference(ParentRect(), aMin, aMax, piv) + anchored;
+        Vector3 p = t->localPosition();
+        if (p.x != local.x || p.y != local.y) t->SetLocalPosition({local.x, local.y, p.z});
+        appliedLocal = local;
+        applied = true;
+    }
+    if (!children || !gameObject) return;
+    for (auto& ch : gameObject->Children())
+        if (auto* rt = ch->GetComponent<RectTransform>()) rt->Apply(true);
+}
+
+void RectTransform::ForceUpdateLayout() { Apply(true); }
+
+void RectTransform::SetDrivenRect(Vector2 size, Vector2 pivotPoint) {
+    drivenByCanvas = true;
+    bool changed = delta != size || piv != pivotPoint;
+    delta = size;
+    piv = pivotPoint;
+    aMin = aMax = {0.5f, 0.5f};
+    Apply(changed);
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+    Adopt();
+    aMin = v;
+    Apply(true);
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    Adopt();
+    aMax = v;
+    Apply(true);
+}
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    Adopt();
+    aMin = min;
+    aMax = max;
+    Apply(true);
+}
+void RectTransform::SetPivot(Vector2 v) {
+    Adopt();
+    piv = v;
+    Apply(true);
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    Adopt();
+    anchored = v;
+    Apply(false);
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+    Adopt();
+    delta = v;
+    Apply(true);
+}
+
+Vector2 RectTransform::offsetMin() const { return anchoredPosition() - delta * piv; }
+Vector2 RectTransform::offsetMax() const { return anchoredPosition() + delta * (Vector2(1) - piv); }
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+    Vector2 shift = v - offsetMin();
+    delta -= shift;
+    anchored += shift * (Vector2(1) - piv);
+    Apply(true);
+}
+void RectTransform::SetOffsetMax(Vector2 v) {
+    Vector2 shift = v - offsetMax();
+    delta += shift;
+    anchored += shift * piv;
+    Apply(true);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    int i = axis == Axis::Horizontal ? 0 : 1;
+    Rect pr = drivenByCanvas ? Rect{} : ParentRect();
+    Vector2 d = delta;
+    d[i] = size - pr.size()[i] * (aMax[i] - aMin[i]);
+    SetSizeDelta(d);
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+    Rect r = rect();
+    Transform* t = transform();
+    Vector3 local[4] = {{r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
+    for (int i = 0; i < 4; ++i) corners[i] = t ? t->TransformPoint(local[i]) : local[i];
+}
+
+Vector2 RectTransform::WorldCenter() const {
+    Rect r = rect();
+    Vector3 c(r.center(), 0);
+    return Vector2(transform() ? transform()->TransformPoint(c) : c);
+}
+
+Vector2 RectTransform::ScreenToLocal(Vector2 screenPoint) const {
+    Transform* t = transform();
+    if (!t) return screenPoint;
+    return Vector2(t->InverseTransformPoint({screenPoint, 0}));
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+    Rect r = rect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    Vector2 p = ScreenToLocal(screenPoint);
+    return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+}
