@@ -133,6 +133,7 @@ TEST_F(QueueTest, BothQueuesFedFromManyThreadsLoseNothingAndRunNothingTwice) {
                     record(runnerTally, id);
                     if (follow) runner->Run([&, followId] { record(runnerTally, followId); });
                 });
+                if (i % 64 == 0) std::this_thread::yield();  // spread the feed over many frames
             }
             finished.fetch_add(1);
         });
