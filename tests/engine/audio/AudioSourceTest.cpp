@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioTweens.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -245,6 +246,22 @@ TEST_F(AudioTest, InstantiatedCopyKeepsSettingsButNotPlayback) {
     EXPECT_FLOAT_EQ(copy->volume(), 0.3f);
     EXPECT_TRUE(copy->loop());
     EXPECT_FALSE(copy->isPlaying());
+}
+
+TEST_F(AudioTest, VolumeFadeReachesTheDeviceEveryFrame) {
+    auto clip = Tone("music", 441000);  // 10 s
+    source->clip = clip.get();
+    source->Play();
+    DOFade(source, 0, 1).SetEase(Ease::Linear).OnComplete([this] { source->Stop(); });
+    world.Advance(0.25);
+    ASSERT_NE(OnlyVoice(), nullptr);
+    EXPECT_NEAR(OnlyVoice()->volume, 0.75f, 1e-4f);
+    source->SetMute(true);  // muting during a fade: silent now, the fade goes on underneath
+    world.Advance(0.25);
+    EXPECT_EQ(OnlyVoice()->volume, 0.0f);
+    EXPECT_NEAR(source->volume(), 0.5f, 1e-4f);
+    world.Advance(0.5);
+    EXPECT_FALSE(source->isPlaying());
 }
 
 }  // namespace
