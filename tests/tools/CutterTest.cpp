@@ -143,6 +143,40 @@ TEST(Contours, SimplifyKeepsShapeWithinTolerance) {
     EXPECT_EQ(s.front(), s.back());
 }
 
+// A noisy traced diagonal (the staircase plus one-pixel wobble, as anti-aliased edges leave it)
+// comes out as a nearly straight line with few points, ends in place.
+TEST(Contours, SmoothingStraightensTracedStaircases) {
+    Polyline stairs{{0, 0}};
+    for (int i = 0; i < 60; ++i) {
+        double wobble = (i % 7 == 3) ? 1 : 0;
+        stairs.push_back({double(i + 1), double(i) - wobble});
+        stairs.push_back({double(i + 1), double(i + 1)});
+    }
+    Polyline plain = SimplifyPolyline(stairs, 0.75);
+    Polyline smooth = SimplifyPolyline(SmoothPolyline(stairs, 2, 2), 0.75);
+    EXPECT_EQ(smooth.front(), stairs.front());
+    EXPECT_EQ(smooth.back(), stairs.back());
+    EXPECT_LT(smooth.size(), plain.size());
+    EXPECT_LE(smooth.size(), 4u);
+    for (const Vec2& v : smooth) EXPECT_LT(std::abs(v.x - v.y) / std::sqrt(2.0), 0.6) << v.x << "," << v.y;
+    // A closed square keeps its shape: corners round by about a pixel, nothing drifts further.
+    Polyline square;
+    for (int i = 0; i < 20; ++i) square.push_back({double(i), 0});
+    for (int i = 0; i < 20; ++i) square.push_back({20, double(i)});
+    for (int i = 20; i > 0; --i) square.push_back({double(i), 20});
+    for (int i = 20; i >= 0; --i) square.push_back({0, double(i)});
+    Polyline s = SmoothPolyline(square, 2, 2);
+    EXPECT_EQ(s.front(), s.back());
+    double worst = 0;
+    for (const Vec2& v : s) {
+        double d = 1e9;
+        for (size_t i = 1; i < square.size(); ++i) d = std::min(d, DistanceToSegment(v, square[i - 1], square[i]));
+        worst = std::max(worst, d);
+    }
+    EXPECT_GT(worst, 0.3);
+    EXPECT_LT(worst, 1.3);
+}
+
 TEST(Sweep, CoversEveryPixelOfAwkwardRegions) {
     const int W = 200, H = 150;
     struct Case { const char* name; Mask region; double brush; } cases[] = {

@@ -78,6 +78,28 @@ std::vector<Polyline> TraceBoundaries(const LabelMap& m) {
     return chains;
 }
 
+Polyline SmoothPolyline(const Polyline& line, int radius, int passes) {
+    if (line.size() < 3 || radius <= 0) return line;
+    const bool closed = line.front() == line.back();
+    Polyline p = line;
+    if (closed) p.pop_back();
+    const int n = int(p.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        Polyline next = p;
+        for (int i = 0; i < n; ++i) {
+            if (!closed && (i == 0 || i == n - 1)) continue;
+            // Open chains shrink the window near their ends, so the ends never pull inward.
+            int r = closed ? radius : std::min({radius, i, n - 1 - i});
+            Vec2 sum{0, 0};
+            for (int k = -r; k <= r; ++k) sum = sum + p[size_t(((i + k) % n + n) % n)];
+            next[size_t(i)] = sum * (1.0 / (2 * r + 1));
+        }
+        p = std::move(next);
+    }
+    if (closed) p.push_back(p.front());
+    return p;
+}
+
 Polyline SimplifyPolyline(const Polyline& p, double tol) {
     if (p.size() <= 2) return p;
     bool closed = p.front() == p.back();

@@ -13,6 +13,11 @@ namespace content {
 // The picture's own border is not included.
 std::vector<Polyline> TraceBoundaries(const LabelMap& labels);
 
+// Evens out the pixel staircase of a traced chain: each point moves to the average of its
+// neighbours within `radius` points, `passes` times. Ends of open chains stay put (they meet other
+// chains there); closed chains wrap around.
+Polyline SmoothPolyline(const Polyline& line, int radius, int passes);
+
 // Douglas-Peucker: drops points closer than `tolerance` to the simplified line. Keeps both ends,
 // and keeps a closed chain closed (at least a triangle).
 Polyline SimplifyPolyline(const Polyline& line, double tolerance);

@@ -87,7 +87,8 @@ FlagCut CutFlag(const Image& source, const CutParams& p) {
     cut.elements.push_back(LineElement("_line0", {border}, p, w, h));
 
     std::vector<Polyline> chains;
-    for (Polyline& c : TraceBoundaries(cut.labels)) chains.push_back(SimplifyPolyline(c, p.simplifyTolerancePx));
+    for (Polyline& c : TraceBoundaries(cut.labels))
+        chains.push_back(SimplifyPolyline(SmoothPolyline(c, p.smoothRadius, p.smoothPasses), p.simplifyTolerancePx));
     if (!chains.empty()) {
         chains = Tour(std::move(chains));
         double total = 0;

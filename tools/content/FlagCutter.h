@@ -19,7 +19,8 @@ struct CutParams {
     double brushWidthLine = 0.06;       // world units; wider than the outline, so the pen covers it
     double brushWidthColor = 0.4;       // world units
     double lineSpeed = 3, colorSpeed = 5;  // world units per second
-    double simplifyTolerancePx = 1.0;
+    int smoothRadius = 2, smoothPasses = 2;  // outline points, before simplifying
+    double simplifyTolerancePx = 0.75;
     int maxInnerLineElements = 3;       // besides the border
     double lineElementLength = 12;      // world units of outline per inner line element
     double agreeDistance = 30;          // RGB distance under which a pixel agrees with the source

@@ -44,7 +44,7 @@ ordered_json CutParamsJson(const CutParams& p) {
     const PaletteParams& q = p.palette;
     return {{"size", {p.widthPx, p.heightPx}}, {"ppu", p.pixelsPerUnit}, {"line", p.lineWidthPx},
             {"brush", {p.brushWidthLine, p.brushWidthColor}}, {"speed", {p.lineSpeed, p.colorSpeed}},
-            {"simplify", p.simplifyTolerancePx}, {"lines", {p.maxInnerLineElements, p.lineElementLength}},
+            {"smooth", {p.smoothRadius, p.smoothPasses}}, {"simplify", p.simplifyTolerancePx}, {"lines", {p.maxInnerLineElements, p.lineElementLength}},
             {"agree", p.agreeDistance},
             {"palette", {q.maxColors, q.seedShare, q.mergeDistance, q.snapDistance, q.speckArea, q.floodRounds}}};
 }
@@ -116,7 +116,8 @@ ordered_json ReportJson(const Country& c, const FlagCut& cut) {
 
 struct LevelOutcome {
     bool ok = false, built = false;
-    double seconds = 0;  // wall clock of the cut, for .build/timings.json only
+    bool absent = false;  // left out by --only and never built before
+    double seconds = 0;   // wall clock of the cut, for .build/timings.json only
     std::string error;
     ordered_json report;
 };
@@ -134,8 +135,7 @@ public:
             Print(std::string("error: ") + e.what(), true);
             return result;
         }
-        for (const Country& c : manifest.countries)
-            if (opt.only.empty() || opt.only.count(c.key)) levels.push_back(&c);
+        for (const Country& c : manifest.countries) levels.push_back(&c);
         outcomes.resize(levels.size());
 
         // The map is the longest single job; it starts first so the flags fill in around it.
@@ -154,6 +154,7 @@ public:
 
         for (size_t i = 0; i < levels.size(); ++i) {
             LevelOutcome& o = outcomes[i];
+            if (o.absent) continue;
             if (!o.ok) {
                 result.errors.push_back(o.error);
                 continue;
@@ -208,6 +209,19 @@ private:
         const fs::path svg = FlagSvgPath(opt.src, c.flagFile());
         const fs::path stampFile = Meta("levels/" + c.key + ".stamp"), reportFile = Meta("levels/" + c.key + ".report.json");
         const fs::path templ = Out(LevelDir(c.key) + ".json"), cutPng = Meta("levels/" + c.key + ".cut.png");
+        if (!opt.only.empty() && !opt.only.count(c.key)) {
+            // Not asked for: keep whatever an earlier build left, so the catalogue stays whole.
+            std::error_code ec;
+            if (fs::exists(stampFile, ec) && fs::exists(templ, ec) && fs::exists(cutPng, ec)) {
+                try {
+                    o.report = ordered_json::parse(ReadFile(reportFile));
+                    o.ok = true;
+                } catch (const std::exception&) {
+                }
+            }
+            o.absent = !o.ok;
+            return;
+        }
         try {
             std::string bytes = ReadFile(svg);
             std::string stamp = Stamp(ordered_json{{"iso", c.key}, {"countryName", c.countryName}}.dump() + "\n" + bytes);

@@ -17,7 +17,7 @@ struct BuildOptions {
     int jobs = 2;                  // worker threads
     bool force = false;            // ignore stamps, rebuild everything
     bool quiet = false;            // only errors and the summary
-    std::set<std::string> only;    // level keys to build; empty: all
+    std::set<std::string> only;    // level keys to build; others keep what an earlier build wrote
     CutParams cut;
 };
 

@@ -155,6 +155,17 @@ TEST_F(SaveFormat, FloatsUseShortestRoundTripFormWithADecimalPoint) {
     EXPECT_TRUE(std::isnan(Parse(FileUtilities::SerializeObjectToText(u)).dailyRewardInfo->freeTimeRemain));
 }
 
+TEST_F(SaveFormat, TextsAreEscapedAsJsonAndBrokenUtf8IsReplaced) {
+    const std::string texts[] = {"plain", "quote \" and back\\slash", "ctl \b\f\n\r\t \x01\x1f end",
+                                 "CÔTE D'IVOIRE", "\xEF\xBB\xBF bom", "emoji 😀", "/slash/"};
+    for (auto& t : texts) {
+        nlohmann::ordered_json j = {{t, t}};
+        EXPECT_EQ(JsonText::Dump(j), j.dump()) << t;
+        EXPECT_EQ(nlohmann::ordered_json::parse(JsonText::Dump(j)), j) << t;
+    }
+    EXPECT_EQ(JsonText::Dump(nlohmann::ordered_json("bad \xff byte \xC3")), "\"bad \xEF\xBF\xBD byte \xEF\xBF\xBD\"");
+}
+
 TEST_F(SaveFormat, UnknownMembersAreIgnoredAndMissingOnesKeepDefaults) {
     UserData u = Parse(R"({"level":7,"adsRemoved":true,"extra":{"nested":[1,{"x":null}]},"freeHintCount":4,)"
                       R"("dailyRewardInfo":{"freeTimeRemain":12.5,"streak":3}})");
