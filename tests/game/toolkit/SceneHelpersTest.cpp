@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/content/LoadContext.h"
+#include "engine/content/PrefabReader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +19,7 @@
 #include "game/toolkit/Rotate.h"
 #include "game/toolkit/SystemItemExtrator.h"
 #include "game/toolkit/TargetFPS.h"
+#include "game/toolkit/ToolkitComponents.h"
 
 namespace {
 class HelpersTest : public ::testing::Test {
@@ -140,4 +143,21 @@ TEST_F(HelpersTest, ChangeSceneLoadsTheNamedScene) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Main");
     world.Step(Time::STEP);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Gameplay");
+}
+
+TEST_F(HelpersTest, ToolkitComponentsCanBeWrittenInPrefabJson) {
+    RegisterToolkitComponents();
+    RegisterToolkitComponents();  // twice is harmless
+    LoadContext ctx("spinner.prefab.json", nullptr);
+    std::string error;
+    auto tmpl = PrefabReader::Parse(R"({ "name": "Loader", "components": [
+        { "type": "Rotate", "spinSpeed": 90 }, { "type": "TargetFPS", "targetFPS": "fast" },
+        { "type": "CameraFitWidth", "ratio": 2.5 } ] })", ctx, &error);
+    ASSERT_NE(tmpl, nullptr) << error;
+    ASSERT_NE(tmpl->GetComponent<Rotate>(), nullptr);
+    EXPECT_FLOAT_EQ(tmpl->GetComponent<Rotate>()->spinSpeed, 90);
+    EXPECT_FLOAT_EQ(tmpl->GetComponent<CameraFitWidth>()->ratio, 2.5f);
+    EXPECT_EQ(tmpl->GetComponent<TargetFPS>(), nullptr) << "a frame rate that is not a number is left out";
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.ContainsSubstring("TargetFPS"));
 }
