@@ -232,9 +232,21 @@ void Renderer::BuildFrame() {
             if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
             r->CollectItems(items, static_cast<uint32_t>(i));
         }
-        auto byKey = [](const RenderItem& a, const RenderItem& c) { return a.key < c.key; };
-        if (!std::is_sorted(items.begin(), items.end(), byKey)) std::sort(items.begin(), items.end(), byKey);
-        for (const RenderItem& it : items) it.renderer->Emit(b, it);
+        size_t slot = size_t(f.stats.cameras);
+        if (f.sortCache.size() <= slot) f.sortCache.resize(slot + 1);
+        auto& cache = f.sortCache[slot];
+        auto same = [](const RenderItem& a, const RenderItem& c) {
+            return a.key == c.key && a.renderer == c.renderer && a.sub == c.sub;
+        };
+        if (items.size() != cache.collected.size() ||
+            !std::equal(items.begin(), items.end(), cache.collected.begin(), same)) {
+            cache.collected = items;
+            cache.sorted = items;
+            auto byKey = [](const RenderItem& a, const RenderItem& c) { return a.key < c.key; };
+            if (!std::is_sorted(cache.sorted.begin(), cache.sorted.end(), byKey))
+                std::sort(cache.sorted.begin(), cache.sorted.end(), byKey);
+        }
+        for (const RenderItem& it : cache.sorted) it.renderer->Emit(b, it);
         f.stats.renderers += static_cast<int>(items.size());
 
         pass.batchCount = static_cast<uint32_t>(f.batches.size()) - pass.firstBatch;
@@ -287,9 +299,14 @@ void Renderer::DrawFrame() {
     glStencilMask(0xff);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, f.width, f.height);
-    glClearColor(0, 0, 0, 1);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Black where no camera draws; skipped when the first camera clears the whole screen anyway
+    // (a full-screen clear is a real cost on software rasterisers).
+    bool firstCoversAll = !f.passes.empty() && f.passes[0].clearColor && f.passes[0].viewport == RectInt{0, 0, f.width, f.height};
+    if (!firstCoversAll) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
 
     glUseProgram(g.program);
     glBindVertexArray(g.vao);

@@ -19,18 +19,18 @@ SpritePtr Sprite::Create(TexturePtr texture, Rect rect, Vector2 pivot, float pix
     s->pivotNorm = pivot;
     s->ppu = pixelsPerUnit;
     if (s->tex) s->name = s->tex->name;
+    s->worldSize = {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit};
+    s->cornerMin = {-pivot.x * s->worldSize.x, -pivot.y * s->worldSize.y};
+    if (s->tex) {
+        float tw = float(s->tex->width()), th = float(s->tex->height());
+        s->uv = {rect.x / tw, rect.y / th, rect.width / tw, rect.height / th};
+    }
     return s;
 }
 
 SpritePtr Sprite::Create(TexturePtr texture) {
     Rect r = texture ? Rect(0, 0, float(texture->width()), float(texture->height())) : Rect(0, 0, 1, 1);
     return Create(std::move(texture), r);
-}
-
-Rect Sprite::uvRect() const {
-    if (!tex) return {0, 0, 1, 1};
-    float tw = float(tex->width()), th = float(tex->height());
-    return {pixelRect.x / tw, pixelRect.y / th, pixelRect.width / tw, pixelRect.height / th};
 }
 
 float Sprite::AlphaAtLocal(Vector2 local) const {

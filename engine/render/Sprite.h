@@ -25,11 +25,11 @@ public:
     Vector2 pivot() const { return pivotNorm; }
     float pixelsPerUnit() const { return ppu; }
 
-    Vector2 size() const { return {pixelRect.width / ppu, pixelRect.height / ppu}; }  // world units
+    Vector2 size() const { return worldSize; }  // world units
     // Local-space corners in world units relative to the pivot.
-    Vector2 localMin() const { return {-pivotNorm.x * size().x, -pivotNorm.y * size().y}; }
-    Vector2 localMax() const { return localMin() + size(); }
-    Rect uvRect() const;  // 0..1 texture coordinates
+    Vector2 localMin() const { return cornerMin; }
+    Vector2 localMax() const { return cornerMin + worldSize; }
+    const Rect& uvRect() const { return uv; }  // 0..1 texture coordinates
     // Alpha (0..1) of the texel under a local point; 0 outside the rect.
     float AlphaAtLocal(Vector2 local) const;
 
@@ -38,4 +38,7 @@ private:
     Rect pixelRect;
     Vector2 pivotNorm{0.5f, 0.5f};
     float ppu = DEFAULT_PIXELS_PER_UNIT;
+    // Derived once in Create: every drawn quad reads them.
+    Vector2 worldSize{0, 0}, cornerMin{0, 0};
+    Rect uv{0, 0, 1, 1};
 };

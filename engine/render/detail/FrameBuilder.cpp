@@ -5,7 +5,7 @@
 
 namespace detail {
 
-void FrameBuilder::SetState(const TexturePtr& texture, BlendMode blend, StencilMode stencil, float alphaCutoff,
+void FrameBuilder::NewBatch(const TexturePtr& texture, BlendMode blend, StencilMode stencil, float alphaCutoff,
                             const RectInt* clip) {
     const TexturePtr& tex = texture ? texture : Texture::White();
     DrawState s;
@@ -27,24 +27,6 @@ void FrameBuilder::SetState(const TexturePtr& texture, BlendMode blend, StencilM
     frame.batches.push_back(std::move(b));
 }
 
-Vertex* FrameBuilder::AddQuads(size_t quadCount) {
-    uint32_t base = static_cast<uint32_t>(frame.vertices.size());
-    Vertex* v = frame.vertices.Grow(quadCount * 4);
-    uint32_t* idx = frame.indices.Grow(quadCount * 6);
-    for (size_t q = 0; q < quadCount; ++q) {
-        uint32_t b = base + static_cast<uint32_t>(q * 4);
-        idx[0] = b;
-        idx[1] = b + 1;
-        idx[2] = b + 2;
-        idx[3] = b;
-        idx[4] = b + 2;
-        idx[5] = b + 3;
-        idx += 6;
-    }
-    Extend(quadCount * 6);
-    return v;
-}
-
 Vertex* FrameBuilder::AddTriangles(size_t vertexCount, const uint32_t* indices, size_t indexCount) {
     uint32_t base = 0;
     uint32_t* idx = nullptr;
@@ -59,11 +41,6 @@ Vertex* FrameBuilder::AddIndexed(size_t vertexCount, size_t indexCount, uint32_t
     indicesOut = frame.indices.Grow(indexCount);
     Extend(indexCount);
     return v;
-}
-
-void FrameBuilder::Extend(size_t indexCount) {
-    if (!open) SetState(nullptr, BlendMode::Alpha, StencilMode::None);
-    frame.batches.back().indexCount += static_cast<uint32_t>(indexCount);
 }
 
 }  // namespace detail

@@ -38,7 +38,7 @@ public:
     PodBuffer& operator=(const PodBuffer&) = delete;
     ~PodBuffer() { std::free(ptr); }
     T* Grow(size_t n) {
-        if (count + n > cap) {
+        if (count + n > cap) [[unlikely]] {
             size_t c = cap ? cap : 1024;
             while (c < count + n) c *= 2;
             ptr = static_cast<T*>(std::realloc(ptr, c * sizeof(T)));
@@ -112,6 +112,12 @@ struct FrameData {
     std::vector<Batch> batches;
     std::vector<Pass> passes;
     std::vector<RenderItem> items;  // scratch, reused between cameras and frames
+    // Per camera slot: last frame's collected items and their sorted order. Scenes rarely change
+    // order between frames, so an unchanged collection reuses the sort.
+    struct SortCache {
+        std::vector<RenderItem> collected, sorted;
+    };
+    std::vector<SortCache> sortCache;
     int width = 0, height = 0;
     RenderStats stats;
     void Clear() {
@@ -131,9 +137,29 @@ public:
 
     // Starts (or continues) a batch for `state`; texture null means white.
     void SetState(const TexturePtr& texture, BlendMode blend, StencilMode stencil, float alphaCutoff = -1,
-                  const RectInt* clip = nullptr);
+                  const RectInt* clip = nullptr) {
+        // Hot path: the same state as the batch being filled (most sprites of an atlas).
+        if (open && !clip && !current.hasClip && current.blend == blend && current.stencil == stencil &&
+            current.alphaCutoff == alphaCutoff && current.texture == (texture ? texture.get() : Texture::White().get()))
+            return;
+        NewBatch(texture, blend, stencil, alphaCutoff, clip);
+    }
     // Quads: 4 vertices each, indices 0-1-2, 0-2-3. Returns where to write the vertices.
-    Vertex* AddQuads(size_t quadCount);
+    Vertex* AddQuads(size_t quadCount) {
+        uint32_t base = static_cast<uint32_t>(frame.vertices.size());
+        Vertex* v = frame.vertices.Grow(quadCount * 4);
+        uint32_t* idx = frame.indices.Grow(quadCount * 6);
+        for (size_t q = 0; q < quadCount; ++q, base += 4, idx += 6) {
+            idx[0] = base;
+            idx[1] = base + 1;
+            idx[2] = base + 2;
+            idx[3] = base;
+            idx[4] = base + 2;
+            idx[5] = base + 3;
+        }
+        Extend(quadCount * 6);
+        return v;
+    }
     // Vertices plus triangles indexing them from 0.
     Vertex* AddTriangles(size_t vertexCount, const uint32_t* indices, size_t indexCount);
     // Vertices; the caller writes indexCount indices relative to the returned base.
@@ -148,7 +174,11 @@ public:
     }
 
 private:
-    void Extend(size_t indexCount);
+    void NewBatch(const TexturePtr& texture, BlendMode blend, StencilMode stencil, float alphaCutoff, const RectInt* clip);
+    void Extend(size_t indexCount) {
+        if (!open) NewBatch(nullptr, BlendMode::Alpha, StencilMode::None, -1, nullptr);
+        frame.batches.back().indexCount += static_cast<uint32_t>(indexCount);
+    }
     DrawState current;
     bool open = false;
     friend class ::Renderer;
