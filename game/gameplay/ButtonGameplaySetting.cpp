@@ -1,0 +1,15 @@
+#include "game/gameplay/ButtonGameplaySetting.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "game/gameplay/GameplayLinks.h"
+
+void ButtonGameplaySetting::Start() {
+    if (auto* button = GetComponent<Button>()) button->onClick.AddListener(this, [this] { OnClick(); });
+}
+
+void ButtonGameplaySetting::OnClick() {
+    GameplayLinks::ShowInterstitialThen(PLACEMENT, [self = Handle<ButtonGameplaySetting>(this)] {
+        if (self && self->popupSetting) self->popupSetting->SetActive(true);
+    });
+}

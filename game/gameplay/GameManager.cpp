@@ -1,0 +1,276 @@
+#include "game/gameplay/GameManager.h"
+
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameSystem.h"
+#include "game/gameplay/CountryName.h"
+#include "game/gameplay/DrawManager.h"
+#include "game/gameplay/FlagPaintElement.h"
+#include "game/gameplay/LevelDrawFlag.h"
+#include "game/gameplay/Pen.h"
+#include "game/map/AddressableManager.h"
+
+namespace {
+void SetShown(GameObject* obj, bool shown) {
+    if (obj) obj->SetActive(shown);
+}
+
+UserData* Record() {
+    if (!GameSystem::userdata) Debug::LogError("GameManager: no player record (is the boot object in the scene?)");
+    return GameSystem::userdata.get();
+}
+
+void ZoomIn() {
+    if (GameplayLinks::camera) GameplayLinks::camera->ZoomIn();
+}
+}  // namespace
+
+LevelDrawFlag* GameManager::currentLevel() const { return liveLevel.Get(); }
+
+int GameManager::FlagsDrawn() {
+    const UserData* u = GameSystem::userdata.get();
+    return u && u->countryLib ? int(u->countryLib->size()) : 0;
+}
+
+void GameManager::Awake() {
+    Instance = this;
+    Application::SetTargetFrameRate(TARGET_FRAME_RATE);
+}
+
+void GameManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::Start() {
+    UserData* u = Record();
+    int level = u ? u->level : 0;
+    SetShown(specialOffer, false);
+    if (loading && loading->IsLoadingObjectActive()) {
+        loading->StartLoadingAndShowAppOpen([self = Handle<GameManager>(this)] {
+            if (self && GameSystem::userdata) self->LoadLevelAndStartGame(GameSystem::userdata->level);
+        });
+    } else {
+        LoadLevelAndStartGame(level);
+    }
+    SetShown(skiplevel, false);
+    if (u && u->level > 1) SetShown(specialOffer, true);
+    if (u) {
+        u->winCount = 0;
+        u->loseCount = 0;
+    }
+    if (GameplayLinks::banners) GameplayLinks::banners->SetCustomBannerVisible(false);
+}
+
+void GameManager::Update() {
+    const UserData* u = GameSystem::userdata.get();
+    if (!u || u->level < 2) return;
+    if (loading && loading->IsPopupLoadingShowing()) return;
+    bool inGameplay = !GameplayLinks::sceneFlow || GameplayLinks::sceneFlow->IsGameplayScene();
+    if (Time::time - lastGifTime >= GameplayLinks::SpecialGifInterval() && inGameplay) {
+        if (specialOffer && !specialOffer->activeSelf()) specialOffer->SetActive(true);
+    }
+}
+
+void GameManager::DestroyLiveLevel() {
+    if (LevelDrawFlag* live = liveLevel.Get()) Destroy(live->gameObject);
+    liveLevel.Reset();
+    if (DrawManager::Instance) DrawManager::Instance->DeleteLine();
+}
+
+void GameManager::PlaceLevelCopy() {
+    if (!sourceLevel || !sourceLevel->gameObject) {
+        Debug::LogError("GameManager: no level template to place");
+        return;
+    }
+    GameObject* copy = Instantiate(*sourceLevel->gameObject, Vector3{0, 0, 0}, Vector3{0, 0, 0});
+    copy->SetActive(true);
+    liveLevel = copy->GetComponent<LevelDrawFlag>();
+}
+
+void GameManager::LoadLevelAndStartGame(int level) {
+    UserData* u = Record();
+    levelIndex = level;
+    SetShown(skiplevel, u && u->loseCount > 1);
+    DestroyLiveLevel();
+    if (pen) {
+        pen->StopAutoDraw();
+        pen->SetVisualColor(PenVisualType::Pen, Color::Black());
+        pen->HideAndWaitPickColor();
+    }
+    if (colorGroup) colorGroup->Hide();
+    SetShown(popupVisitNewCountry, false);
+    SetShown(popupWin, false);
+    SetShown(popupLose, false);
+    SetShown(popupCongratulation, false);
+    if (GameplayLinks::sceneFlow) GameplayLinks::sceneFlow->ShowGameplay();
+    playState = GamePlayState::Prepare;
+
+    uint64_t request = ++loadRequest;
+    LoadLevelAddressable(level, [self = Handle<GameManager>(this), request](LevelDrawFlag* tpl) {
+        // A later request (a quick skip, say) supersedes this one: its level must not appear too.
+        if (!self || self->loadRequest != request) return;
+        self->sourceLevel = tpl;
+        self->StartGame();
+    });
+
+    if (GameplayLinks::music) GameplayLinks::music->PlayNormalMusic();
+    if (GameplayLinks::analytics) {
+        GameplayLinks::analytics->LogLevelStart(level, false);
+        GameplayLinks::analytics->OnStartLevel();
+    }
+    startPlayingTime = Time::time;
+    if (GameplayLinks::tracker) GameplayLinks::tracker->LogLevelStart(FlagsDrawn());
+    if (level == 0) SetShown(popupTapAndHoldTutorial, true);
+    else if (level == 1 && GameplayLinks::review) GameplayLinks::review->StartPrepareReview();
+}
+
+void GameManager::LoadLevelAddressable(int level, std::function<void(LevelDrawFlag*)> onLoaded) {
+    AddressableManager* catalogue = AddressableManager::Instance;
+    if (!catalogue) {
+        Debug::LogError("LoadLevelAddressable: no level catalogue in the scene");
+        return;
+    }
+    int count = catalogue->LevelCount();
+    if (count <= 0) {
+        Debug::LogError("LoadLevelAddressable: the active level list is empty");
+        return;
+    }
+    int index = level % count;
+    catalogue->LoadLevel(index, [onLoaded = std::move(onLoaded), index](Object* asset) {
+        auto* obj = dynamic_cast<GameObject*>(asset);
+        LevelDrawFlag* tpl = obj ? obj->GetComponent<LevelDrawFlag>() : nullptr;
+        if (!tpl) {
+            Debug::LogError("LoadLevelAddressable: level " + std::to_string(index) + " has no LevelDrawFlag");
+            return;
+        }
+        if (onLoaded) onLoaded(tpl);
+    });
+}
+
+void GameManager::StartGame() {
+    if (!sourceLevel) {
+        Debug::LogError("StartGame: no level template");
+        return;
+    }
+    const CountryData& country = sourceLevel->countryData;
+    if (popupRemember) popupRemember->SetData(country);
+    if (GameplayLinks::ShowPopupRememberStartGame() && FlagsDrawn() != 2) {
+        if (popupRemember) popupRemember->ShowRemember();
+        Tween::DelayedCall(2.0f, [] { ZoomIn(); }, true);
+    } else {
+        ZoomIn();
+    }
+    if (txtCountry) txtCountry->SetText(CountryName::ToUpper(country.countryName));
+    PlaceLevelCopy();
+    if (LevelDrawFlag* live = currentLevel()) live->CheckDrawElement(0);
+    playState = GamePlayState::Playing;
+    SetShown(watchAdsHint, FlagsDrawn() > 2);
+}
+
+void GameManager::PickColor(int index) {
+    LevelDrawFlag* live = currentLevel();
+    if (!live) {
+        Debug::LogError("missing current level");
+        return;
+    }
+    live->PickColor(index);
+}
+
+void GameManager::Hint() {
+    if (popupRemember) popupRemember->ShowHint();
+}
+
+void GameManager::RestartLevel() {
+    UserData* u = Record();
+    SetShown(skiplevel, u && u->loseCount > 1);
+    DestroyLiveLevel();
+    PlaceLevelCopy();
+    if (LevelDrawFlag* live = currentLevel()) {
+        live->CompleteAllLine();
+        live->CheckDrawElement(0);
+    }
+    playState = GamePlayState::Playing;
+    if (GameplayLinks::sceneFlow) GameplayLinks::sceneFlow->ShowNormalCanvas();
+    if (GameplayLinks::analytics) {
+        GameplayLinks::analytics->LogLevelStart(u ? u->level : 0, true);
+        GameplayLinks::analytics->OnStartLevel();
+    }
+}
+
+void GameManager::ConTrolZ() {
+    auto undo = [self = Handle<GameManager>(this)] {
+        if (!self) return;
+        LevelDrawFlag* live = self->currentLevel();
+        if (!live) return;
+        PenState state = self->pen ? self->pen->penState : PenState::NotDrawing;
+        if (FlagPaintElement* e = live->CurrentElement()) {
+            e->gameObject->SetActive(false);
+            e->SetStripeVisible(false);
+        }
+        live->CheckDrawElement(state == PenState::WaitForPickColor ? -1 : 0);
+    };
+    if (DrawManager::Instance) DrawManager::Instance->FadeLine(undo);
+    else undo();
+}
+
+void GameManager::SkipLevel() {
+    UserData* u = Record();
+    if (!u) return;
+    u->loseCount = 0;
+    u->level += 1;
+    if (canvasAchievementGift) canvasAchievementGift->GetLastedArchievement();
+    if (u->level > u->maxLevel) u->maxLevel = u->level;
+    GameSystem::SaveUserDataToLocal();
+    LoadLevelAndStartGame(u->level);
+}
+
+void GameManager::PrevisourLevel() {
+    UserData* u = Record();
+    if (!u) return;
+    u->level -= 1;
+    if (u->level < 0) {
+        AddressableManager* catalogue = AddressableManager::Instance;
+        AddresableProperty* list = catalogue ? catalogue->levelProperty() : nullptr;
+        u->level = (list ? list->refCount() : 0) - 1;
+    }
+    if (u->level < 0) u->level = 0;  // no level list to wrap into
+    GameSystem::SaveUserDataToLocal();
+    LoadLevelAndStartGame(u->level);
+}
+
+void GameManager::Win() {
+    if (playState == GamePlayState::Win) return;
+    playState = GamePlayState::Win;
+    if (pen) pen->HideAndWaitPickColor();
+    SetShown(popupWin, true);
+    const UserData* u = GameSystem::userdata.get();
+    if (GameplayLinks::analytics) GameplayLinks::analytics->LogLevelPassed(u ? u->level : 0, Time::time - startPlayingTime);
+    if (GameplayLinks::tracker) GameplayLinks::tracker->LogLevelWin(FlagsDrawn());
+    if (GameplayLinks::analytics) GameplayLinks::analytics->OnPassLevel();
+}
+
+void GameManager::Lose() {
+    if (playState == GamePlayState::Lose) return;
+    playState = GamePlayState::Lose;
+    if (pen) pen->HideAndWaitPickColor();
+    SetShown(popupLose, true);
+    const UserData* u = GameSystem::userdata.get();
+    if (GameplayLinks::analytics) GameplayLinks::analytics->LogLevelFailed(u ? u->level : 0, Time::time - startPlayingTime);
+    if (GameplayLinks::tracker) GameplayLinks::tracker->LogLevelLose(FlagsDrawn());
+    if (GameplayLinks::analytics) GameplayLinks::analytics->OnFailLevel();
+}
+
+void GameManager::HideDrawedFlag() {
+    if (LevelDrawFlag* live = currentLevel()) live->gameObject->SetActive(false);
+}
+
+void GameManager::Setting() {
+    SetShown(popupSetting, true);
+    Time::timeScale = 0;
+}
