@@ -7,11 +7,12 @@
 
 class AudioClip;
 class ContentStore;
+class Object;
 
 namespace AudioContent {
 void Register(ContentStore& store);
 // The clip of a loaded sound asset, else null.
-AudioClip* ClipOf(class Object* asset);
+AudioClip* ClipOf(Object* asset);
 // Loads a sound of the pack now (pack-relative path or address); null with the store's log line.
 AudioClip* LoadClip(ContentStore& store, const std::string& key);
 }  // namespace AudioContent

@@ -34,6 +34,7 @@ bool Vibration::Send(int64_t milliseconds, bool reportFailure) {
     std::string error;
     if (Device().Vibrate(milliseconds, &error)) return true;
     if (reportFailure) Debug::LogError("can not vibrate: " + error);
+    else Debug::LogWarning("Vibration: " + std::to_string(milliseconds) + " ms refused: " + error);
     return false;
 }
 
