@@ -15,6 +15,11 @@
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Shortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -117,6 +122,40 @@ private:
             }
             co_await WaitForSeconds(1.5f);
         }
+    }
+};
+
+Text* AddText(const char* name, Transform* parent, const char* content, int size, TextAnchor align,
+              Vector2 anchor, Vector2 pos, Vector2 rectSize, bool title = false) {
+    GameObject* g = CreateUiObject(name, parent);
+    auto* rt = g->GetComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(anchor);
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(rectSize);
+    auto* t = g->AddComponent<Text>();
+    if (title) t->font = Font::Title();
+    t->fontSize = size;
+    t->alignment = align;
+    t->SetText(content);
+    t->color = {0.93f, 0.95f, 1.0f, 1};
+    return t;
+}
+
+// Sets off the burst emitter and counts the taps.
+class BurstButton : public ComponentT<BurstButton> {
+public:
+    ParticleSystem* burst = nullptr;
+    Text* counter = nullptr;
+    int count = 0;
+
+protected:
+    void Start() override {
+        GetComponent<Button>()->onClick.AddListener(this, [this] {
+            ++count;
+            if (burst) burst->Emit(60);
+            if (counter) counter->SetText("Bursts: " + std::to_string(count));
+        });
     }
 };
 
@@ -271,6 +310,28 @@ void Showcase::Build() {
     burst->overLifetime.colorEnabled = true;
     burst->blend = BlendMode::Additive;
     burst->sortingOrder = 50;
+
+    // 7. Text and a button on a canvas over the world.
+    GameObject* ui = CreateUiObject("UI");
+    ui->AddComponent<Canvas>();
+    AddText("Title", ui->transform, "Flagtrail engine", 64, TextAnchor::UpperLeft, {0, 1}, {40, -24}, {700, 90}, true);
+    AddText("Subtitle", ui->transform, "masks \u00b7 lines \u00b7 particles \u00b7 tweens", 34, TextAnchor::UpperLeft,
+            {0, 1}, {42, -110}, {700, 60});
+    Text* counter = AddText("Counter", ui->transform, "Bursts: 0", 36, TextAnchor::LowerLeft, {0, 0}, {40, 40}, {400, 60});
+    GameObject* btn = CreateUiObject("BurstButton", ui->transform);
+    auto* brt = btn->GetComponent<RectTransform>();
+    brt->SetAnchors({1, 0}, {1, 0});
+    brt->SetPivot({1, 0});
+    brt->SetAnchoredPosition({-40, 36});
+    brt->SetSizeDelta({300, 96});
+    btn->AddComponent<Image>()->color = {0.95f, 0.45f, 0.35f, 1};
+    btn->AddComponent<Button>();
+    auto* bb = btn->AddComponent<BurstButton>();
+    bb->burst = burst;
+    bb->counter = counter;
+    Text* label = AddText("Label", btn->transform, "Burst!", 44, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {300, 96}, true);
+    label->raycastTarget = false;
+    label->color = {0.18f, 0.10f, 0.12f, 1};
 
     // 6. The corner camera's own object: a spinning star on the HUD layer.
     GameObject* badge = Spawn("Badge", {100, 0, 0});

@@ -161,3 +161,24 @@ TEST(DriveMode, HelpAndBadOptions) {
     EXPECT_NE(std::system((std::string("'") + FLAGTRAIL_EXE + "' --headless --scene nosuch --frames 1 --data-dir '" +
                            (dir / "d").string() + "' 2>/dev/null").c_str()), 0);
 }
+
+TEST(DriveMode, TapByPathGoesThroughTheUiRaycaster) {
+    auto dir = TempDir("uitap");
+    std::vector<json> script = {
+        {{"cmd", "step"}},
+        {{"cmd", "tap"}, {"path", "UI/BurstButton"}},
+        {{"cmd", "tap"}, {"path", "UI/BurstButton/Label"}},  // the label lets taps through to its button
+        {{"cmd", "snapshot"}, {"path", "UI/Counter"}},
+        {{"cmd", "snapshot"}, {"path", "Burst"}},
+        {{"cmd", "quit"}},
+    };
+    int code = -1;
+    auto a = Drive(dir, "--headless --drive --showcase", script, code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(a.size(), script.size());
+    ASSERT_TRUE(a[1]["ok"].get<bool>()) << a[1].dump();
+    EXPECT_EQ(a[1]["hit"], "UI/BurstButton");
+    EXPECT_EQ(a[2]["hit"], "UI/BurstButton");
+    EXPECT_EQ(a[3]["object"]["components"]["Text"]["text"], "Bursts: 2");
+    EXPECT_GE(a[4]["object"]["components"]["ParticleSystem"]["particleCount"].get<int>(), 120);
+}
