@@ -2,13 +2,47 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
+
+#include "game/core/TextEncoding.h"
 
 namespace {
 using json = nlohmann::ordered_json;
 
-void AppendString(std::string& out, const std::string& s) {
-    // Invalid UTF-8 becomes U+FFFD rather than an exception: a save must not fail over one name.
-    out += json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+// JSON string with the escapes nlohmann writes (\", \\, \b \f \n \r \t, \u00XX), UTF-8 kept
+// as it is. Invalid UTF-8 becomes U+FFFD rather than an exception: a save must not fail over one name.
+void AppendString(std::string& out, const std::string& raw) {
+    const std::string* s = &raw;
+    std::string fixed;
+    if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        fixed = TextEncoding::ToValidUtf8(raw);
+        s = &fixed;
+    }
+    out += '"';
+    size_t runStart = 0;
+    for (size_t i = 0; i < s->size(); ++i) {
+        unsigned char c = static_cast<unsigned char>((*s)[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(*s, runStart, i - runStart);  // the plain run before this character
+        runStart = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: {
+                static const char* hex = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            }
+        }
+    }
+    out.append(*s, runStart, std::string::npos);
+    out += '"';
 }
 
 void DumpInto(std::string& out, const json& v) {
@@ -70,6 +104,7 @@ std::string JsonText::FormatDouble(double d) {
 
 std::string JsonText::Dump(const nlohmann::ordered_json& value) {
     std::string out;
+    out.reserve(1024);
     DumpInto(out, value);
     return out;
 }

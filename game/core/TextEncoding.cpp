@@ -58,13 +58,12 @@ std::span<const uint8_t> Bytes(std::string_view s) {
 }
 }  // namespace
 
-std::string TextEncoding::DecodeUtf8(std::span<const uint8_t> bytes) {
-    size_t i = 0;
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
+std::string TextEncoding::ToValidUtf8(std::string_view text) {
+    auto bytes = Bytes(text);
     std::string out;
-    out.reserve(bytes.size() - i);
-    while (i < bytes.size()) {
-        // Copy ASCII runs straight through: save files are nearly all ASCII.
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        // Copy ASCII straight through: save files are nearly all ASCII.
         if (bytes[i] < 0x80) {
             out += char(bytes[i++]);
             continue;
@@ -72,6 +71,11 @@ std::string TextEncoding::DecodeUtf8(std::span<const uint8_t> bytes) {
         AppendUtf8(out, NextCodePoint(bytes, i));
     }
     return out;
+}
+
+std::string TextEncoding::DecodeUtf8(std::span<const uint8_t> bytes) {
+    size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    return ToValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip));
 }
 
 std::vector<uint8_t> TextEncoding::Utf8ToUtf16LE(std::string_view text) {

@@ -10,6 +10,7 @@
 
 namespace TextEncoding {
 std::string DecodeUtf8(std::span<const uint8_t> bytes);  // valid UTF-8, no byte-order mark kept
+std::string ToValidUtf8(std::string_view text);          // the same text with broken sequences replaced
 std::vector<uint8_t> Utf8ToUtf16LE(std::string_view text);
 std::string Utf16LEToUtf8(std::span<const uint8_t> bytes);
 std::string ToBase64(std::span<const uint8_t> bytes);

@@ -8,19 +8,24 @@ namespace {
 using json = nlohmann::ordered_json;
 using namespace JsonRead;
 
+// The dictionaries' keys are unique already, so members are appended without the object's own
+// (linear) key search.
 template <class Map>
 json CountryLibJson(const Map& lib) {
     json o = json::object();
-    for (auto& [name, state] : lib) o[name] = static_cast<int32_t>(state);
+    auto& members = o.get_ref<json::object_t&>();
+    members.reserve(lib.size());
+    for (auto& [name, state] : lib) members.emplace_back(name, static_cast<int32_t>(state));
     return o;
 }
 
 template <class Map>
 json SettingsJson(const Map& settings) {
     json o = json::object();
+    auto& members = o.get_ref<json::object_t&>();
     for (auto& [key, on] : settings) {
         std::string_view name = ToString(key);
-        o[name.empty() ? std::to_string(static_cast<int32_t>(key)) : std::string(name)] = on;
+        members.emplace_back(name.empty() ? std::to_string(static_cast<int32_t>(key)) : std::string(name), on);
     }
     return o;
 }
