@@ -111,15 +111,26 @@ FlagCut CutFlag(const Image& source, const CutParams& p) {
 
     for (size_t k = 0; k < cut.labels.palette.size(); ++k) {
         Mask region(w, h);
-        Image full(w, h);
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (cut.labels.At(x, y) == k) region.Set(x, y), full.At(x, y)[3] = 255;
+                if (cut.labels.At(x, y) == k) {
+                    region.Set(x, y);
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
         CutElement e;
         e.name = "__color" + std::to_string(k);
         e.colorIndex = int(k);
         e.sortingOrder = COLOR_ORDER_BASE + ORDER_STEP * int(k);
-        Trim(full, e);
+        // Palette colours always have pixels, so the box is never empty.
+        e.rectX = x0, e.rectY = y0;
+        e.sprite = Image(x1 - x0 + 1, y1 - y0 + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                uint8_t* d = e.sprite.At(x - x0, y - y0);
+                d[0] = d[1] = d[2] = 255;
+                if (region.Get(x, y)) d[3] = 255, ++e.pixels;
+            }
         e.path = SweepRegion(region, p.BrushWidthColorPx());
         e.coverage = Coverage(region, PaintPath(e.path, p.BrushWidthColorPx(), w, h));
         cut.elements.push_back(std::move(e));

@@ -117,44 +117,54 @@ LabelMap QuantizeFlag(const Image& img, const PaletteParams& p) {
     std::vector<Rgb> palette = PickSeeds(img, p);
     std::vector<uint8_t> lab(n), nearest(n);
     std::vector<uint8_t> unsure(n, 0);
+    // Flags have few distinct colours: decide each once.
+    std::unordered_map<uint32_t, std::pair<uint8_t, bool>> decided;
     for (size_t i = 0; i < n; ++i) {
-        double d;
-        nearest[i] = lab[i] = uint8_t(Nearest(palette, PixelRgb(img, i), &d));
-        unsure[i] = d > p.snapDistance;
+        Rgb c = PixelRgb(img, i);
+        uint32_t packed = (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+        auto it = decided.find(packed);
+        if (it == decided.end()) {
+            double d;
+            uint8_t l = uint8_t(Nearest(palette, c, &d));
+            it = decided.emplace(packed, std::pair{l, d > p.snapDistance}).first;
+        }
+        nearest[i] = lab[i] = it->second.first;
+        unsure[i] = it->second.second;
     }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (IsThin(lab, w, h, x, y)) unsure[size_t(y) * w + x] = 1;
+    std::vector<size_t> pending;
     for (size_t i = 0; i < n; ++i)
-        if (unsure[i]) lab[i] = UNSET;
+        if (unsure[i]) lab[i] = UNSET, pending.push_back(i);
 
     // Edge pixels grow in from the sure regions around them, taking whichever neighbouring
     // colour is closest to their own; each round reads only the previous round's labels.
-    std::vector<uint8_t> next = lab;
-    for (int round = 0; round < p.floodRounds; ++round) {
-        bool any = false;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                size_t i = size_t(y) * w + x;
-                if (lab[i] != UNSET) continue;
-                Rgb c = PixelRgb(img, i);
-                int best = -1;
-                double bestD = 0;
-                const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
-                for (int k = 0; k < 4; ++k) {
-                    if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
-                    uint8_t l = lab[size_t(ny[k]) * w + nx[k]];
-                    if (l == UNSET) continue;
-                    double d = ColorDistance(palette[l], c);
-                    if (best < 0 || d < bestD || (d == bestD && l < best)) best = l, bestD = d;
-                }
-                if (best >= 0) next[i] = uint8_t(best), any = true;
+    std::vector<std::pair<size_t, uint8_t>> grown;
+    for (int round = 0; round < p.floodRounds && !pending.empty(); ++round) {
+        grown.clear();
+        std::vector<size_t> still;
+        for (size_t i : pending) {
+            int x = int(i % size_t(w)), y = int(i / size_t(w));
+            Rgb c = PixelRgb(img, i);
+            int best = -1;
+            double bestD = 0;
+            const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+            for (int k = 0; k < 4; ++k) {
+                if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
+                uint8_t l = lab[size_t(ny[k]) * w + nx[k]];
+                if (l == UNSET) continue;
+                double d = ColorDistance(palette[l], c);
+                if (best < 0 || d < bestD || (d == bestD && l < best)) best = l, bestD = d;
             }
-        lab = next;
-        if (!any) break;
+            if (best >= 0) grown.push_back({i, uint8_t(best)});
+            else still.push_back(i);
+        }
+        if (grown.empty()) break;
+        for (auto [i, l] : grown) lab[i] = l;
+        pending.swap(still);
     }
-    for (size_t i = 0; i < n; ++i)
-        if (lab[i] == UNSET) lab[i] = nearest[i];
+    for (size_t i : pending) lab[i] = nearest[i];
 
     for (int pass = 0; pass < 6 && MergeSpecks(lab, w, h, p.speckArea); ++pass) {
     }
