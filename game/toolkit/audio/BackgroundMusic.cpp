@@ -1,7 +1,7 @@
 #include "game/toolkit/audio/BackgroundMusic.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/tween/Tween.h"
+#include "engine/audio/AudioTweens.h"
 #include "game/toolkit/audio/UserSetting.h"
 
 void BackgroundMusic::Awake() {
@@ -36,9 +36,8 @@ void BackgroundMusic::Fade(AudioSource* track, float to, void (*atEnd)(AudioSour
     Handle<AudioSource> h(track);
     Handle<BackgroundMusic> self(this);
     uint64_t mine = call;
-    // The main tween library's default ease; the tween dies quietly with its track.
-    Tween::To([h] { return h ? h->volume() : 0.0f; }, [h](float v) { if (h) h->SetVolume(v); }, to, FADE_TIME)
-        .SetTarget(track)
+    // The main tween library's default ease; the fade dies quietly with its track.
+    DOFade(track, to, FADE_TIME)
         .OnComplete([h, self, mine, atEnd] {
             if (atEnd && h && self && self->call == mine) atEnd(h.Get());
         });

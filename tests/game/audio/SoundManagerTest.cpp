@@ -90,14 +90,20 @@ TEST_F(SoundManagerTest, OverlappingOneShotsTakeOnePlayerEachAndTheFirstFreeIsRe
     EXPECT_EQ(VoicesOf(played[0]), 0) << "a reused player does not replay its last clip";
 }
 
-TEST_F(SoundManagerTest, AReusedPlayerFromAPlayOnAwakeTemplateSoundsOnlyTheNewClip) {
-    manager->audioSource = PlayerTemplate("AwakePlayer", true);
+TEST_F(SoundManagerTest, APlayOnAwakeTemplateWithAClipSoundsOnlyTheClipAskedFor) {
+    AudioSource* awake = PlayerTemplate("AwakePlayer", true);
+    AudioClip* stray = Clip("stray", 1.0);
+    awake->clip = stray;
+    manager->audioSource = awake;
     AudioClip* first = Clip("first", 0.1);
     AudioClip* second = Clip("second", 0.1);
     manager->PlayClipOneShot(first, 1);
+    EXPECT_EQ(VoicesOf(stray), 0) << "a new copy wakes with the template's clip";
+    EXPECT_EQ(VoicesOf(first), 1);
     world.Advance(0.2);
     manager->PlayClipOneShot(second, 1);
     EXPECT_EQ(VoicesOf(first), 0);
+    EXPECT_EQ(VoicesOf(stray), 0);
     EXPECT_EQ(VoicesOf(second), 1);
 }
 
