@@ -48,7 +48,8 @@ void ParticleSystem::Play() {
     playing = true;
     emitting = true;
     cycleTime = 0;
-    emitCarry = 0;
+    emitClock = 0;
+    rateEmitted = 0;
     delayLeft = std::max(0.0f, Pick(main.startDelay));
     burstFired.assign(emission.bursts.size(), 0);
 }
@@ -161,35 +162,37 @@ void ParticleSystem::Simulate(float dt) {
     std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (!playing || !emitting) return;
+    constexpr double EPS = 1e-6;
+    double step = dt;
     if (delayLeft > 0) {
-        delayLeft -= dt;
-        if (delayLeft > 0) return;
-        dt = -delayLeft;
+        delayLeft -= step;
+        if (delayLeft > EPS) return;
+        step = -delayLeft;
         delayLeft = 0;
     }
-    float from = cycleTime, to = cycleTime + dt;
+    double from = cycleTime, to = cycleTime + step;
     if (emission.enabled) {
-        float end = main.looping ? to : std::min(to, main.duration);
+        double end = main.looping ? to : std::min(to, double(main.duration));
         if (end > from) {
-            emitCarry += emission.rateOverTime * (end - from);
-            int n = int(emitCarry);
-            emitCarry -= float(n);
-            Emit(n);
+            emitClock += end - from;
+            auto due = int64_t(std::floor(double(emission.rateOverTime) * emitClock + 1e-4));
+            if (due > rateEmitted) Emit(int(due - rateEmitted));
+            rateEmitted = std::max(rateEmitted, due);
         }
         for (size_t i = 0; i < emission.bursts.size(); ++i) {
             const ParticleBurst& b = emission.bursts[i];
             while (burstFired[i] < std::max(1, b.cycles)) {
-                float at = b.time + float(burstFired[i]) * b.interval;
-                if (at >= to || (!main.looping && at > main.duration)) break;
+                double at = double(b.time) + double(burstFired[i]) * b.interval;
+                if (at > to + EPS || (!main.looping && at > main.duration + EPS)) break;
                 Emit(b.count);
                 ++burstFired[i];
             }
         }
     }
     cycleTime = to;
-    if (cycleTime >= main.duration) {
+    if (cycleTime >= main.duration - EPS) {
         if (main.looping) {
-            cycleTime = std::fmod(cycleTime, std::max(main.duration, 1e-3f));
+            cycleTime = std::max(0.0, cycleTime - std::max(double(main.duration), 1e-3));
             burstFired.assign(emission.bursts.size(), 0);
         } else {
             emitting = false;

@@ -87,7 +87,7 @@ public:
     bool isEmitting() const { return playing && emitting; }
     bool IsAlive() const { return playing || !particles.empty(); }
     int particleCount() const { return int(particles.size()); }
-    float time() const { return cycleTime; }  // seconds into the current cycle
+    float time() const { return float(cycleTime); }  // seconds into the current cycle
 
     // Advances by dt seconds; Update calls it with the frame's delta.
     void Simulate(float dt);
@@ -123,9 +123,11 @@ private:
     std::mt19937 rng{1};
     bool playing = false;
     bool emitting = false;
-    float cycleTime = 0;
-    float delayLeft = 0;
-    float emitCarry = 0;
+    // Doubles and a small tolerance, so 60 steps of 1/60 s are exactly one second of emission.
+    double cycleTime = 0;
+    double delayLeft = 0;
+    double emitClock = 0;   // seconds of rate emission since Play
+    int64_t rateEmitted = 0;
     std::vector<int> burstFired;
     std::vector<Vector2> spriteSamples;  // local points inside the sprite shape
     const Sprite* sampledSprite = nullptr;
