@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -118,6 +121,23 @@ TEST_F(PackTest, DamagedAndMissingFlagsAreNamedWhileOthersBuild) {
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.built, 2);
     EXPECT_EQ(r.skipped, 2);
+}
+
+// The command line as the build runs it: a broken flag fails the run, by name, after the rest is written.
+TEST_F(PackTest, ToolExitsNonZeroNamingTheBrokenFile) {
+    MakeSources({{"FR", "France"}, {"JP", "Japan"}});
+    Write(FlagSvgPath(src, "jp.svg"), "this is not svg");
+    fs::path out = root / "pack", errors = root / "stderr.txt";
+    std::string cmd = std::string("\"") + FLAGTRAIL_CONTENT_TOOL + "\" build --quiet --src \"" + src.string() + "\" --out \"" + out.string() +
+                      "\" 2> \"" + errors.string() + "\"";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadFile(errors).find(FlagSvgPath(src, "jp.svg").string()), std::string::npos) << ReadFile(errors);
+    EXPECT_TRUE(fs::exists(out / "levels/FR.json"));
+    cmd = std::string("\"") + FLAGTRAIL_CONTENT_TOOL + "\" check --pack \"" + out.string() + "\" > /dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << "what was built is whole";
+    EXPECT_EQ(WEXITSTATUS(std::system((std::string("\"") + FLAGTRAIL_CONTENT_TOOL + "\" build --src 2> /dev/null").c_str())), 2);
 }
 
 TEST_F(PackTest, TwoBuildsWriteTheSameBytesAndRebuildOnlyWhatChanged) {

@@ -190,14 +190,26 @@ TEST_F(RaycastTest, InputPressAndReleaseReachTheButtonThroughTheFrameLoop) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(RaycastTest, HandlerThatDestroysTheTreeDuringAClickIsSafe) {
-    int clicks = 0;
+TEST_F(RaycastTest, ClickThatClosesOrDestroysItsPanelIsDeliveredOnce) {
+    int clicks = 0, below = 0;
+    Scene::MakeButton(root, "Below", {540, 960}, {800, 800}, &below);
     auto* panel = Scene::Box(root, "Panel", {540, 960}, {600, 600});
     auto* close = Scene::MakeButton(panel->gameObject, "Close", {300, 300}, {100, 100}, &clicks);
-    close->onClick.AddListener([panel] { DestroyImmediate(panel->gameObject); });
-    auto r = UiDrive::TapByPath("Canvas/Panel/Close");
+    close->onClick.AddListener([panel] { panel->gameObject->SetActive(false); });
+    EXPECT_EQ(UiDrive::TapByPath("Canvas/Panel/Close").receiver, "Canvas/Panel/Close");
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(r.receiver, "Canvas/Panel/Close");
+    EXPECT_EQ(below, 0);
+    EXPECT_EQ(UiDrive::TapByPath("Canvas/Panel/Close").receiver, "Canvas/Below") << "a hidden panel takes no taps";
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(below, 1);
+
+    panel->gameObject->SetActive(true);
+    close->onClick.RemoveAllListeners();
+    close->onClick.AddListener([panel] { Destroy(panel->gameObject); });
+    close->onClick.AddListener([&clicks] { ++clicks; });
+    UiDrive::TapByPath("Canvas/Panel/Close");
+    EXPECT_EQ(clicks, 2);
+    s.world.Step(Time::STEP);
     EXPECT_EQ(FindByHierarchyPath("Canvas/Panel"), nullptr);
     EXPECT_FALSE(UiDrive::TapByPath("Canvas/Panel/Close").found);
 }
