@@ -1,4 +1,8 @@
+#include "engine/content/ContentStore.h"
+#include "engine/content/Resources.h"
+#include "game/toolkit/audio/AudioContent.h"
 #include "game/toolkit/audio/SoundManager.h"
+#include "tests/engine/content/ContentTestSupport.h"
 #include "tests/game/audio/AudioFixture.h"
 
 namespace {
@@ -115,4 +119,35 @@ TEST_F(SoundManagerTest, WithoutClipTemplateOrPoolNothingHappens) {
     EXPECT_TRUE(pool->allPools.empty());
     EXPECT_EQ(manager->GetAudioSource(nullptr), nullptr);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+TEST_F(SoundManagerTest, TheByNamePoolGivesLoopingAndUnstartedPlayers) {
+    TempPack dir;
+    dir.Write("LoopPlayer.prefab.json",
+              R"({"name": "LoopPlayer", "components": [{"type": "AudioSource", "playOnAwake": false, "volume": 0.5}]})");
+    Resources::AddSearchPath(dir.Root());
+    AudioContent::Register(world.Module<ContentStore>());
+    manager->audioSourceName = "LoopPlayer";
+    SetSetting(SettingKey::Sound, false);
+
+    AudioClip* hum = Clip("hum", 0.5);
+    manager->PlayClip(hum);
+    auto& players = pool->allPools["LoopPlayer"];
+    ASSERT_EQ(players.size(), 1u);
+    AudioSource* looping = players[0]->GetComponent<AudioSource>();
+    EXPECT_TRUE(looping->loop());
+    EXPECT_TRUE(looping->mute()) << "Sound is off";
+    EXPECT_FLOAT_EQ(looping->volume(), 0.5f);
+    world.Advance(2.0);
+    EXPECT_TRUE(looping->isPlaying()) << "a loop outlives its clip's length";
+
+    AudioClip* tap = Clip("tap", 0.1);
+    AudioSource* idle = manager->GetAudioSource(tap);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_NE(idle, looping);
+    EXPECT_EQ(idle->clip, tap);
+    EXPECT_FALSE(idle->isPlaying());
+    manager->audioSourceName = "NoSuchPlayer";
+    EXPECT_EQ(manager->GetAudioSource(tap), nullptr);
+    Resources::RemoveSearchPath(dir.Root());
 }
