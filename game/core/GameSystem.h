@@ -10,7 +10,6 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "game/core/UserData.h"
-#include "game/core/UserDataOld.h"
 
 class GameSystem : public ComponentT<GameSystem> {
 public:

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/core/FileUtilities.h"
+#include "game/core/UserDataOld.h"
 #include "game/core/GameSystem.h"
 #include "tests/game/core/DataFolderTest.h"
 

@@ -3,6 +3,7 @@
 #include "tests/game/gameplay/GameplayFixture.h"
 
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "game/gameplay/ButtonGameplayReplay.h"
 #include "game/gameplay/ButtonGameplaySelectLevel.h"
 #include "game/gameplay/ButtonGameplaySetting.h"

@@ -269,7 +269,7 @@ protected:
     UserData& Record() const { return *GameSystem::userdata; }
     // The record as saved in the data folder.
     UserData Saved() const {
-        auto u = FileUtilities::DeserializeObjectFromFile<UserData>(GameSystem::USER_DATA_FILE_NAME);
+        auto u = MossgroveGames::FileUtilities::DeserializeObjectFromFile<UserData>(GameSystem::USER_DATA_FILE_NAME);
         EXPECT_TRUE(u.has_value()) << "no save file";
         return u.value_or(UserData());
     }
