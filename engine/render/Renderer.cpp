@@ -323,12 +323,16 @@ void Renderer::DrawFrame() {
         glViewport(p.viewport.x, p.viewport.y, p.viewport.width, p.viewport.height);
         glScissor(p.viewport.x, p.viewport.y, p.viewport.width, p.viewport.height);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // A full-screen clear without the scissor takes the driver's fast path.
+        bool full = p.viewport == RectInt{0, 0, f.width, f.height};
+        if (full) glDisable(GL_SCISSOR_TEST);
         if (p.clearColor) {
             glClearColor(p.background.r, p.background.g, p.background.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         } else {
             glClear(GL_STENCIL_BUFFER_BIT);  // masks belong to one camera
         }
+        if (full) glEnable(GL_SCISSOR_TEST);
         glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, &p.viewProj[0][0]);
 
         Texture* bound = nullptr;
