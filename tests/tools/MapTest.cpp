@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include <cairo.h>
 
 #include "content/Util.h"
 #include "content/WorldMap.h"
@@ -86,5 +89,42 @@ TEST(WorldMap, MalformedMapIsNamed) {
         } catch (const ContentError& e) {
             EXPECT_NE(std::string(e.what()).find("broken-world.svg"), std::string::npos) << e.what();
         }
+    }
+}
+
+// Area of the rings as cairo fills them (non-zero winding, as SVG does), from its coverage.
+double FilledByCairo(const MapShape& s) {
+    double w = s.max.x - s.min.x, h = s.max.y - s.min.y, scale = 512 / std::max(w, h);
+    int pw = int(std::ceil(w * scale)) + 2, ph = int(std::ceil(h * scale)) + 2;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    for (const Polyline& r : s.rings) {
+        cairo_move_to(cr, (r[0].x - s.min.x) * scale + 1, (r[0].y - s.min.y) * scale + 1);
+        for (const Vec2& v : r) cairo_line_to(cr, (v.x - s.min.x) * scale + 1, (v.y - s.min.y) * scale + 1);
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+    cairo_surface_flush(surface);
+    double covered = 0;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) covered += data[y * cairo_image_surface_get_stride(surface) + x] / 255.0;
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return covered / (scale * scale);
+}
+
+// The real map: every shape's triangles cover the area that cairo fills for its outline, so no
+// country loses or gains land to the tessellation.
+TEST(WorldMap, RealMapTessellatesToItsFilledArea) {
+    WorldMapSource w = ParseWorldMap(ReadFile(fs::path(FLAGTRAIL_SOURCE_DIR) / "node_modules/@svg-maps/world/world.svg"), "world.svg");
+    EXPECT_EQ(w.shapes.size(), 256u);
+    EXPECT_DOUBLE_EQ(w.width, 1010);
+    for (MapShape& s : w.shapes) {
+        Tessellate(s);
+        double filled = TriangleArea(s), reference = FilledByCairo(s);
+        EXPECT_GT(filled, 0) << s.id;
+        EXPECT_NEAR(filled, reference, 0.02 * reference) << s.id;
     }
 }

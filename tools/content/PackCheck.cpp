@@ -196,7 +196,14 @@ CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
     for (const json& c : world.at("countries")) {
         std::string name = Upper(c.at("name").get<std::string>());
         if (!mapNames.insert(name).second) fail("map: two countries named " + name);
-        if (c.at("mesh").at("triangles").empty()) fail("map: " + name + " has no triangles");
+        const json& mesh = c.at("mesh");
+        if (mesh.at("triangles").empty()) fail("map: " + name + " has no triangles");
+        if (mesh.at("triangles").size() % 3 != 0 || mesh.at("uv").size() != mesh.at("vertices").size()) fail("map: " + name + " has a malformed mesh");
+        for (const json& t : mesh.at("triangles"))
+            if (t.get<size_t>() * 2 >= mesh.at("vertices").size()) { fail("map: " + name + " indexes past its vertices"); break; }
+        for (const json& u : mesh.at("uv"))
+            if (u.get<double>() < -1e-3 || u.get<double>() > 1 + 1e-3) { fail("map: " + name + " maps its flag outside the picture"); break; }
+        if (c.at("material").at("name") != c.at("name")) fail("map: " + name + " has a flag material of another name");
     }
     const json& levels = catalog.at("levels");
     if (catalog.at("levelOrders").size() < 2) fail("catalog: fewer than two level orders");

@@ -63,6 +63,9 @@ TEST_F(GameplayTest, LevelNumbersWrapButCurrentLevelIndexKeepsTheNumberGiven) {
 
 TEST_F(GameplayTest, LevelStartShowsTutorialOnLevelZeroAndPreparesReviewOnLevelOne) {
     Boot();
+    // From then on the pen decides every frame; check right at the start.
+    gm->popupTapAndHoldTutorial->SetActive(false);
+    gm->LoadLevelAndStartGame(0);
     EXPECT_TRUE(gm->popupTapAndHoldTutorial->activeSelf());
     EXPECT_EQ(calls.Count("review prepare"), 0);
     gm->popupTapAndHoldTutorial->SetActive(false);

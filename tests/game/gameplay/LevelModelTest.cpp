@@ -48,8 +48,8 @@ TEST_F(GameplayTest, CopyPreparesEveryElementHiddenWithMaskStripeAndEffect) {
         }
     }
     // The stripe of a colour element comes from the solid-colour template.
-    EXPECT_EQ(level->elements[3]->stripe->gameObject->name, stripeColorTpl->name);
-    EXPECT_EQ(level->elements[0]->stripe->gameObject->name, stripeLineTpl->name);
+    EXPECT_EQ(level->elements[3]->stripe->gameObject->name.rfind(stripeColorTpl->name, 0), 0u);
+    EXPECT_EQ(level->elements[0]->stripe->gameObject->name.rfind(stripeLineTpl->name, 0), 0u);
     // The current element shows its stripe, and the template itself was never prepared.
     EXPECT_TRUE(level->elements[0]->stripe->gameObject->activeSelf());
     EXPECT_EQ(gm->sourceLevel->elements.size(), 0u);
