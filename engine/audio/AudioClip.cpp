@@ -15,7 +15,14 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path) {
         Debug::LogWarning("AudioClip: no mixer to decode " + path);
         return nullptr;
     }
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        Debug::LogWarning("AudioClip: cannot load " + path + ": " + SDL_GetError());
+        return nullptr;
+    }
+    // We close the stream ourselves: SDL2_mixer 2.6 leaks it when it cannot tell the format.
+    Mix_Chunk* c = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!c) {
         Debug::LogWarning("AudioClip: cannot load " + path + ": " + Mix_GetError());
         return nullptr;
