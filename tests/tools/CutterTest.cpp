@@ -212,9 +212,17 @@ TEST(Sweep, BrushPaintsARoundCappedStroke) {
     EXPECT_EQ(PaintPath({{5.5, 5.5}}, 3, 20, 20).Count(), 9u);  // a single point paints a dot
 }
 
-TEST(Cutter, DrawTimeFollowsThePenSpeedUp) {
-    struct Case { double length, speed, seconds; } cases[] = {{1.5, 3, 0.5}, {2.1, 3, 0.7}, {8.1, 3, 1.7}, {17.5, 5, 2.1}};
-    for (auto [l, v, s] : cases) EXPECT_NEAR(DrawSeconds(l, v), s, 1e-9) << l << " at " << v;
+TEST(Cutter, DrawTimeFollowsThePenFrameByFrame) {
+    constexpr double FRAME = 1.0 / 60;
+    Polyline dense{{0, 0}};
+    for (int i = 1; i <= 120; ++i) dense.push_back({i * 0.02, 0});  // points closer than a frame's move
+    struct Case { const char* what; Polyline route; double speed, frames; } cases[] = {
+        {"one point", {{1, 1}}, 3, 1},
+        {"straight, under the speed-up", {{0, 0}, {1.5, 0}}, 3, 1 + 30},
+        {"speed doubles after 0.7 s", {{0, 0}, {8.1, 0}}, 3, 1 + 42 + 60},
+        {"at most one point a frame", dense, 5, 1 + 120},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(DrawSeconds(c.route, c.speed), c.frames * FRAME, 1.01 * FRAME) << c.what;
 }
 
 TEST(Cutter, CutsASimpleFlagIntoBorderLinesAndColours) {
@@ -237,7 +245,7 @@ TEST(Cutter, CutsASimpleFlagIntoBorderLinesAndColours) {
     std::vector<int> orders;
     for (const CutElement& e : cut.elements) {
         EXPECT_FALSE(e.path.empty()) << e.name;
-        EXPECT_DOUBLE_EQ(e.coverage, 1.0) << e.name;
+        EXPECT_GE(e.coverage, e.isLine ? 0.995 : 1.0) << e.name;
         orders.push_back(e.sortingOrder);
     }
     EXPECT_GT(*std::min_element(orders.begin(), orders.begin() + 2), *std::max_element(orders.begin() + 2, orders.end()))

@@ -9,10 +9,20 @@
 
 namespace content {
 
-double DrawSeconds(double length, double speed) {
-    constexpr double SPEED_UP_TIME = 0.7, SPEED_UP_RATIO = 2;
-    if (length <= speed * SPEED_UP_TIME) return length / speed;
-    return SPEED_UP_TIME + (length - speed * SPEED_UP_TIME) / (speed * SPEED_UP_RATIO);
+double DrawSeconds(const Polyline& route, double speed) {
+    constexpr double FRAME = 1.0 / 60, SPEED_UP_TIME = 0.7, SPEED_UP_RATIO = 2, REACHED = 0.01;
+    if (route.empty()) return 0;
+    Vec2 pen = route[0];
+    double t = 0;
+    for (size_t next = 0; next < route.size();) {
+        double step = speed * (t > SPEED_UP_TIME ? SPEED_UP_RATIO : 1) * FRAME;
+        Vec2 to = route[next] - pen;
+        double d = Length(to);
+        pen = d <= step ? route[next] : pen + to * (step / d);
+        t += FRAME;
+        if (Distance(pen, route[next]) < REACHED) ++next;
+    }
+    return t;
 }
 
 namespace {
@@ -37,10 +47,15 @@ void Trim(const Image& full, CutElement& e) {
         }
 }
 
+// One outline: finely simplified for the sprite, coarsely for the pen.
+struct Outline {
+    Polyline sprite, pen;
+};
+
 // Orders chains into one tour (nearest next end, reversing chains as needed), so the pen's
 // jumps between them stay short.
-std::vector<Polyline> Tour(std::vector<Polyline> chains) {
-    std::vector<Polyline> out;
+std::vector<Outline> Tour(std::vector<Outline> chains) {
+    std::vector<Outline> out;
     std::vector<uint8_t> used(chains.size(), 0);
     Vec2 at{0, 0};
     for (size_t n = 0; n < chains.size(); ++n) {
@@ -49,29 +64,47 @@ std::vector<Polyline> Tour(std::vector<Polyline> chains) {
         double bestD = std::numeric_limits<double>::max();
         for (size_t i = 0; i < chains.size(); ++i) {
             if (used[i]) continue;
-            double df = Distance(at, chains[i].front()), dr = Distance(at, chains[i].back());
+            double df = Distance(at, chains[i].pen.front()), dr = Distance(at, chains[i].pen.back());
             if (df < bestD) bestD = df, best = i, reverse = false;
             if (dr < bestD) bestD = dr, best = i, reverse = true;
         }
         used[best] = 1;
-        if (reverse) std::reverse(chains[best].begin(), chains[best].end());
-        at = chains[best].back();
+        if (reverse) {
+            std::reverse(chains[best].sprite.begin(), chains[best].sprite.end());
+            std::reverse(chains[best].pen.begin(), chains[best].pen.end());
+        }
+        at = chains[best].pen.back();
         out.push_back(std::move(chains[best]));
     }
     return out;
 }
 
-CutElement LineElement(const std::string& name, const std::vector<Polyline>& chains, const CutParams& p, int w, int h) {
+CutElement LineElement(const std::string& name, const std::vector<Outline>& outlines, const CutParams& p, int w, int h) {
     CutElement e;
     e.name = name;
     e.isLine = true;
+    std::vector<Polyline> strokes;
+    for (const Outline& o : outlines) strokes.push_back(o.sprite);
     Canvas canvas(w, h);
-    canvas.StrokePolylines(chains, p.lineWidthPx, 1, 1, 1);
+    canvas.StrokePolylines(strokes, p.lineWidthPx, 1, 1, 1);
     Trim(canvas.ToImage(), e);
-    for (const Polyline& c : chains)
-        for (const Vec2& v : c)
+    for (const Outline& o : outlines)
+        for (const Vec2& v : o.pen)
             if (e.path.empty() || !(e.path.back() == v)) e.path.push_back(v);
     return e;
+}
+
+Mask SpriteMask(const CutElement& e) {
+    Mask m(e.sprite.width, e.sprite.height);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) m.Set(x, y, e.sprite.At(x, y)[3] > 127);
+    return m;
+}
+
+Polyline Shift(const Polyline& path, const CutElement& e) {
+    Polyline out;
+    for (const Vec2& v : path) out.push_back({v.x - e.rectX, v.y - e.rectY});
+    return out;
 }
 
 }  // namespace
@@ -84,24 +117,26 @@ FlagCut CutFlag(const Image& source, const CutParams& p) {
     // Border first: a rectangle just inside the picture's edge.
     double inset = p.lineWidthPx / 2;
     Polyline border{{inset, inset}, {w - inset, inset}, {w - inset, h - inset}, {inset, h - inset}, {inset, inset}};
-    cut.elements.push_back(LineElement("_line0", {border}, p, w, h));
+    cut.elements.push_back(LineElement("_line0", {{border, border}}, p, w, h));
 
-    std::vector<Polyline> chains;
-    for (Polyline& c : TraceBoundaries(cut.labels))
-        chains.push_back(SimplifyPolyline(SmoothPolyline(c, p.smoothRadius, p.smoothPasses), p.simplifyTolerancePx));
+    std::vector<Outline> chains;
+    for (Polyline& c : TraceBoundaries(cut.labels)) {
+        Polyline smooth = SmoothPolyline(c, p.smoothRadius, p.smoothPasses);
+        chains.push_back({SimplifyPolyline(smooth, p.simplifyTolerancePx), SimplifyPolyline(smooth, p.penTolerancePx)});
+    }
     if (!chains.empty()) {
         chains = Tour(std::move(chains));
         double total = 0;
-        for (const Polyline& c : chains) total += PolylineLength(c);
+        for (const Outline& c : chains) total += PolylineLength(c.sprite);
         int groups = std::clamp(int(std::ceil(total / p.pixelsPerUnit / p.lineElementLength)), 1, p.maxInnerLineElements);
         // Consecutive stretches of the tour, of about equal outline length.
         size_t next = 0;
         double done = 0;
         for (int g = 0; g < groups; ++g) {
-            std::vector<Polyline> group;
+            std::vector<Outline> group;
             double goal = total * (g + 1) / groups;
             while (next < chains.size() && (done < goal - 1e-9 || g == groups - 1)) {
-                done += PolylineLength(chains[next]);
+                done += PolylineLength(chains[next].sprite);
                 group.push_back(chains[next++]);
             }
             if (!group.empty()) cut.elements.push_back(LineElement("_line" + std::to_string(cut.elements.size()), group, p, w, h));
@@ -137,8 +172,11 @@ FlagCut CutFlag(const Image& source, const CutParams& p) {
     }
 
     for (CutElement& e : cut.elements) {
-        e.pathLength = PolylineLength(e.path) / p.pixelsPerUnit;
-        e.drawSeconds = DrawSeconds(e.pathLength, e.isLine ? p.lineSpeed : p.colorSpeed);
+        Polyline route;
+        for (const Vec2& v : e.path) route.push_back(v * (1 / p.pixelsPerUnit));
+        e.pathLength = PolylineLength(route);
+        e.drawSeconds = DrawSeconds(route, e.isLine ? p.lineSpeed : p.colorSpeed);
+        if (e.isLine) e.coverage = Coverage(SpriteMask(e), PaintPath(Shift(e.path, e), p.BrushWidthLinePx(), e.sprite.width, e.sprite.height));
     }
 
     std::vector<PlacedSprite> placed;

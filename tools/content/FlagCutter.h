@@ -20,7 +20,10 @@ struct CutParams {
     double brushWidthColor = 0.4;       // world units
     double lineSpeed = 3, colorSpeed = 5;  // world units per second
     int smoothRadius = 2, smoothPasses = 2;  // outline points, before simplifying
-    double simplifyTolerancePx = 0.75;
+    double simplifyTolerancePx = 0.75;  // outlines as drawn in the sprites
+    // The pen's route may stray this far from an outline and its wider stroke still covers it;
+    // fewer points matter because the pen reaches at most one point per frame.
+    double penTolerancePx = 2.0;
     int maxInnerLineElements = 3;       // besides the border
     double lineElementLength = 12;      // world units of outline per inner line element
     double agreeDistance = 30;          // RGB distance under which a pixel agrees with the source
@@ -47,7 +50,7 @@ struct CutElement {
     size_t pixels = 0;        // painted pixels of the sprite
     double pathLength = 0;    // world units
     double drawSeconds = 0;   // holding the pen down all the way
-    double coverage = 1;      // colour elements: share of the region the brush paints
+    double coverage = 1;      // share of the sprite the pen or brush paints along the route
 };
 
 struct FlagCut {
@@ -60,8 +63,10 @@ struct FlagCut {
 
 FlagCut CutFlag(const Image& source, const CutParams& params);
 
-// Time to run a route holding the pen: base speed, doubled after 0.7 s.
-double DrawSeconds(double length, double speed);
+// Time to run a route (world units) holding the pen, frame by frame at 60 frames per second as the
+// game moves it: at most `speed` x frame time toward the next point, the next point taken once
+// within 0.01 units (so never more than one point per frame), speed doubled after 0.7 s.
+double DrawSeconds(const Polyline& route, double speed);
 
 // Paints elements the way the game shows them finished: colour sprites tinted their colour,
 // line sprites black on top. `lineMask` receives the pixels any line art touches.

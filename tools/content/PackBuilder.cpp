@@ -44,7 +44,7 @@ ordered_json CutParamsJson(const CutParams& p) {
     const PaletteParams& q = p.palette;
     return {{"size", {p.widthPx, p.heightPx}}, {"ppu", p.pixelsPerUnit}, {"line", p.lineWidthPx},
             {"brush", {p.brushWidthLine, p.brushWidthColor}}, {"speed", {p.lineSpeed, p.colorSpeed}},
-            {"smooth", {p.smoothRadius, p.smoothPasses}}, {"simplify", p.simplifyTolerancePx}, {"lines", {p.maxInnerLineElements, p.lineElementLength}},
+            {"smooth", {p.smoothRadius, p.smoothPasses}}, {"simplify", {p.simplifyTolerancePx, p.penTolerancePx}}, {"lines", {p.maxInnerLineElements, p.lineElementLength}},
             {"agree", p.agreeDistance},
             {"palette", {q.maxColors, q.seedShare, q.mergeDistance, q.snapDistance, q.speckArea, q.floodRounds}}};
 }
@@ -100,16 +100,16 @@ ordered_json ReportJson(const Country& c, const FlagCut& cut) {
     for (size_t k = 0; k < cut.labels.palette.size(); ++k)
         colors.push_back({{"color", Hex(cut.labels.palette[k])}, {"pixels", cut.labels.areas[k]}});
     ordered_json elements = ordered_json::array();
-    double line = 0, color = 0, minCoverage = 1;
+    double line = 0, color = 0, minCoverage = 1, minLineCoverage = 1;
     for (const CutElement& e : cut.elements) {
         elements.push_back({{"name", e.name}, {"kind", e.isLine ? "line" : "color"}, {"pixels", e.pixels},
                             {"points", e.path.size()}, {"pathLength", Round(e.pathLength, 3)},
                             {"drawSeconds", Round(e.drawSeconds, 2)}, {"coverage", Round(e.coverage, 5)}});
         (e.isLine ? line : color) += e.drawSeconds;
-        if (!e.isLine) minCoverage = std::min(minCoverage, e.coverage);
+        (e.isLine ? minLineCoverage : minCoverage) = std::min(e.isLine ? minLineCoverage : minCoverage, e.coverage);
     }
     return {{"key", c.key}, {"countryName", c.countryName}, {"colors", colors}, {"elements", elements},
-            {"coverageMin", Round(minCoverage, 5)}, {"agreement", Round(cut.agreement, 5)},
+            {"coverageMin", Round(minCoverage, 5)}, {"lineCoverageMin", Round(minLineCoverage, 5)}, {"agreement", Round(cut.agreement, 5)},
             {"lineShare", Round(cut.lineShare, 5)},
             {"drawSeconds", {{"lines", Round(line, 2)}, {"colors", Round(color, 2)}, {"total", Round(line + color, 2)}}}};
 }
