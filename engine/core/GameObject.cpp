@@ -152,7 +152,9 @@ void RemapTree(GameObject& g, const CloneMap& map) {
 }  // namespace
 
 struct ObjectLifecycle {
-    static GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays);
+    // `position` / `eulerAngles` (world), when given, are applied before any hook of the copy runs.
+    static GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays,
+                                   const Vector3* position = nullptr, const Vector3* eulerAngles = nullptr);
     static void DestroyImmediate(Object* obj);
     static void DontDestroyOnLoad(GameObject* obj);
 };
@@ -163,7 +165,8 @@ GameObject* Instantiate(const GameObject& original, Transform* parent, bool worl
 void DestroyImmediate(Object* obj) { ObjectLifecycle::DestroyImmediate(obj); }
 void DontDestroyOnLoad(GameObject* obj) { ObjectLifecycle::DontDestroyOnLoad(obj); }
 
-GameObject* ObjectLifecycle::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+GameObject* ObjectLifecycle::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays,
+                                         const Vector3* position, const Vector3* eulerAngles) {
     World* w = World::Current();
     if (!w) {
         Debug::LogError("Instantiate: no world for " + original.name);
@@ -183,6 +186,8 @@ GameObject* ObjectLifecycle::Instantiate(const GameObject& original, Transform* 
         w->ActiveScene().AddRoot(std::move(copy));
     }
     if (worldPositionStays) raw->transform->SetPosition(wp);
+    if (position) raw->transform->SetPosition(*position);
+    if (eulerAngles) raw->transform->SetEulerAngles(*eulerAngles);
     raw->transform->MarkDirty();
     // Components attached while detached were never registered.
     std::vector<GameObject*> stack{raw};
@@ -198,12 +203,7 @@ GameObject* ObjectLifecycle::Instantiate(const GameObject& original, Transform* 
 
 GameObject* Instantiate(const GameObject& original, const Vector3& position, const Vector3& eulerAngles,
                         Transform* parent) {
-    GameObject* raw = Instantiate(original, parent, false);
-    if (raw) {
-        raw->transform->SetPosition(position);
-        raw->transform->SetEulerAngles(eulerAngles);
-    }
-    return raw;
+    return ObjectLifecycle::Instantiate(original, parent, false, &position, &eulerAngles);
 }
 
 void Destroy(Object* obj) {

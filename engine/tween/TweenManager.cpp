@@ -306,12 +306,12 @@ void TweenManager::Sweep() {
     needsSweep = false;
     scratch.clear();
     for (TweenCore* t : active) {
-        if (t->nested) continue;  // its sequence owns and frees it
-        if (t->killed) {
-            Release(*t);
-            continue;
-        }
+        if (t->nested || t->killed) continue;  // a nested tween is owned and freed by its sequence
         scratch.push_back(t);
     }
     active.swap(scratch);
+    // Freed only after the pass: freeing a sequence resets its nested tweens, and a reset record
+    // met later in the same pass would read as a live top-level tween and stay in `active`.
+    for (TweenCore* t : scratch)
+        if (t->killed && !t->nested) Release(*t);
 }

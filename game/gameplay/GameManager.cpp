@@ -15,6 +15,7 @@
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/map/AddressableManager.h"
+#include "game/toolkit/audio/BackgroundMusic.h"
 
 namespace {
 void SetShown(GameObject* obj, bool shown) {
@@ -119,7 +120,7 @@ void GameManager::LoadLevelAndStartGame(int level) {
         self->StartGame();
     });
 
-    if (GameplayLinks::music) GameplayLinks::music->PlayNormalMusic();
+    if (BackgroundMusic::Instance) BackgroundMusic::Instance->PlayNormalMusic();
     if (GameplayLinks::analytics) {
         GameplayLinks::analytics->LogLevelStart(level, false);
         GameplayLinks::analytics->OnStartLevel();

@@ -1,6 +1,6 @@
 #pragma once
-// Seams from level play to the parts of the game around it (scene flow, popups, camera, music,
-// remote settings, adverts, analytics, tracking, review, sounds, vibration). Each seam is a small
+// Seams from level play to the parts of the game around it (scene flow, popups, camera,
+// remote settings, adverts, analytics, tracking, review). Each seam is a small
 // interface; the component that provides it sets its pointer in Awake and clears it in OnDestroy
 // (scene references are set on GameManager instead). While a pointer is null, level play goes on
 // as if the call did nothing: settings read their built-in defaults and an interstitial request
@@ -10,7 +10,6 @@
 #include <string>
 
 
-class AudioClip;
 class GameObject;
 class LevelDrawFlag;
 struct CountryData;
@@ -62,12 +61,6 @@ public:
     virtual void ZoomIn() = 0;
 };
 
-class IGameplayMusic {
-public:
-    virtual ~IGameplayMusic() = default;
-    virtual void PlayNormalMusic() = 0;
-};
-
 // Remote settings read by level play; null means the built-in defaults below.
 class IGameplayRemoteSettings {
 public:
@@ -117,31 +110,15 @@ public:
     virtual void StartPrepareReview() = 0;
 };
 
-// One-shot sounds and the vibrator of the toolkit's audio and haptics.
-class ISoundPlayer {
-public:
-    virtual ~ISoundPlayer() = default;
-    virtual void PlayClipOneShot(AudioClip* clip, float volume) = 0;
-};
-
-class IVibrator {
-public:
-    virtual ~IVibrator() = default;
-    virtual void Vibrate(int64_t milliseconds) = 0;
-};
-
 struct GameplayLinks {
     static inline ISceneFlow* sceneFlow = nullptr;
     static inline ILevelCamera* camera = nullptr;
-    static inline IGameplayMusic* music = nullptr;
     static inline IGameplayRemoteSettings* remoteSettings = nullptr;
     static inline IInterstitialService* ads = nullptr;
     static inline IBannerFlow* banners = nullptr;
     static inline ILevelAnalytics* analytics = nullptr;
     static inline ILevelTracker* tracker = nullptr;
     static inline IReviewPrompt* review = nullptr;
-    static inline ISoundPlayer* sound = nullptr;
-    static inline IVibrator* vibrator = nullptr;
 
     static constexpr bool DEFAULT_SHOW_POPUP_REMEMBER_START_GAME = false;
     static constexpr float DEFAULT_SPECIAL_GIF_INTERVAL = 120.0f;
@@ -158,8 +135,7 @@ struct GameplayLinks {
         else if (then) then();
     }
     static void ResetAll() {
-        sceneFlow = nullptr; camera = nullptr; music = nullptr; remoteSettings = nullptr;
+        sceneFlow = nullptr; camera = nullptr; remoteSettings = nullptr;
         ads = nullptr; banners = nullptr; analytics = nullptr; tracker = nullptr; review = nullptr;
-        sound = nullptr; vibrator = nullptr;
     }
 };

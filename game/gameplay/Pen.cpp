@@ -16,23 +16,16 @@
 #include "game/gameplay/FlagPaintColor.h"
 #include "game/gameplay/FlagPaintElement.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayLinks.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/ParticleController.h"
 #include "game/gameplay/PenVisual.h"
 #include "game/gameplay/SplineComputer.h"
 #include "game/gameplay/TextEffect.h"
 #include "game/toolkit/SimpleObjectPool.h"
+#include "game/toolkit/audio/UserSetting.h"
+#include "game/toolkit/audio/Vibration.h"
 
 namespace {
-// A setting missing from the record (or no record at all) counts as on, as a fresh record has it.
-bool SettingOn(SettingKey key) {
-    const UserData* u = GameSystem::userdata.get();
-    if (!u || !u->dicSetting) return true;
-    auto it = u->dicSetting->find(key);
-    return it == u->dicSetting->end() || it->second;
-}
-
 Vector2 XY(const Vector3& v) { return {v.x, v.y}; }
 
 void ShowVisual(PenVisual* v, bool show, const Color& c) {
@@ -92,7 +85,7 @@ void Pen::HideAndWaitPickColor() {
 
 void Pen::StartDraw() {
     sequence.Kill();
-    if (audio && SettingOn(SettingKey::Sound)) audio->Play();
+    if (audio && UserSetting::IsOn(SettingKey::Sound)) audio->Play();
     Tween::Kill(transform());
     Vector2 here = XY(transform()->position());
     float d = glm::length(lastStopPosition - here);
@@ -166,7 +159,7 @@ void Pen::OnDrawElementComplete() {
             if (praise) pool->GetObjectFromPool(praise, at);
         }
     }
-    if (SettingOn(SettingKey::Vibration) && GameplayLinks::vibrator) GameplayLinks::vibrator->Vibrate(vibrateMilisecond);
+    if (UserSetting::IsOn(SettingKey::Vibration)) Vibration::Vibrate(vibrateMilisecond);
 }
 
 void Pen::UpdateTapAndHoldHint() {

@@ -4,12 +4,12 @@
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Shortcuts.h"
-#include "game/gameplay/GameplayLinks.h"
 #include "game/gameplay/GameplaySound.h"
+#include "game/toolkit/audio/SoundManager.h"
 
 void TextEffect::OnEnable() {
-    if (GameplaySound::Instance && GameplayLinks::sound)
-        GameplayLinks::sound->PlayClipOneShot(GameplaySound::Instance->completeStepSound, COMPLETE_STEP_VOLUME);
+    if (GameplaySound::Instance && SoundManager::Instance)
+        SoundManager::Instance->PlayClipOneShot(GameplaySound::Instance->completeStepSound, COMPLETE_STEP_VOLUME);
     velocity = {-transform()->position().x, distance};
 
     SpriteRenderer* sr = GetComponent<SpriteRenderer>();
@@ -48,5 +48,5 @@ void TextEffect::ResetForReuse() {
 }
 
 void TextEffect::PlaySoundEffect() {
-    if (GameplayLinks::sound && audio) GameplayLinks::sound->PlayClipOneShot(audio, 1.0f);
+    if (SoundManager::Instance) SoundManager::Instance->PlayClipOneShot(audio, 1.0f);
 }
