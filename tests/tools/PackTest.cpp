@@ -171,6 +171,7 @@ TEST_F(PackTest, SelfCheckPassesAndCatchesBrokenTemplates) {
     struct Case { const char* fault; std::function<void(json&)> breakIt; const char* expect; } cases[] = {
         {"wrong colour", [](json& t) { t["children"].back()["components"][3]["correctColor"] = {0.5, 0.5, 0.5, 1.0}; }, "correctColor"},
         {"path cut short", [](json& t) { auto& pts = t["children"].back()["components"][1]["points"]; pts.erase(pts.begin() + 1, pts.end()); }, "brush covers"},
+        {"outline route off its line", [](json& t) { for (auto& pt : t["children"][1]["components"][1]["points"]) pt[1] = pt[1].get<double>() + 0.05; }, "pen covers"},
         {"no spline points", [](json& t) { t["children"][0]["components"][1]["points"] = json::array(); }, "control points"},
         {"crowded orders", [](json& t) { t["children"][1]["components"][0]["sortingOrder"] = t["children"][0]["components"][0]["sortingOrder"].get<int>() + 1; }, "sorting orders"},
         {"no palette", [](json& t) { t["components"][0].erase("colors"); }, "colors"},

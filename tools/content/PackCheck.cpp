@@ -139,6 +139,8 @@ public:
                     Error(name + ": brush covers " + std::to_string(cov * 100) + "% of the region, below " + std::to_string(opt.minCoverage * 100) + "%");
             } else {
                 lineCoverage = std::min(lineCoverage, cov);
+                if (cov < opt.minLineCoverage)
+                    Error(name + ": pen covers " + std::to_string(cov * 100) + "% of the outline, below " + std::to_string(opt.minLineCoverage * 100) + "%");
             }
             sprites.push_back(std::move(img));
             pending.push_back({sprites.size() - 1, pos - Vec2{pivot.x * sprites.back().width / ppu, -(1 - pivot.y) * sprites.back().height / ppu}, !color, tint, ppu});

@@ -12,6 +12,7 @@ struct CheckOptions {
     fs::path pack;
     fs::path src;                    // when set, flags are compared with a fresh rasterisation
     double minCoverage = 0.99;       // brush share of every colour region
+    double minLineCoverage = 0.97;   // pen share of every line element's outline
     double minAgreement = 0.90;      // every flag
     double minMedianAgreement = 0.98;
     double agreeDistance = 30;       // RGB distance, as the cutter uses
