@@ -39,7 +39,9 @@ void RectTransform::Adopt() const {
     if (!applied || drivenByCanvas || !transform()) return;
     Vector2 local(transform()->localPosition());
     if (local == appliedLocal) return;
-    anchored += local - appliedLocal;
+    // Measured from the current parent's anchors: a move to another parent that kept the world
+    // position keeps it.
+    anchored = local - AnchorReference(ParentRect(), aMin, aMax, piv);
     appliedLocal = local;
 }
 

@@ -114,6 +114,20 @@ TEST(RectTransform, FollowsParentResizeAndTakesUpOutsideMoves) {
     parent->SetSizeDelta({400, 400});
     EXPECT_FLOAT_EQ(child->transform()->localPosition().x, 100);
 
+    // Moved to another parent keeping its world place: the anchored position is measured anew.
+    auto* other = Scene::Rect(canvas->gameObject, "Other", {200, 200}, {100, 100});
+    Vector3 before[4], after[4];
+    canvas->UpdateLayout();
+    child->GetWorldCorners(before);
+    child->transform()->SetParent(other->transform(), true);
+    canvas->UpdateLayout();
+    child->GetWorldCorners(after);
+    EXPECT_TRUE(Near(after[0], Vector2(before[0]), 0.05f));
+    EXPECT_TRUE(Near(after[2], Vector2(before[2]), 0.05f));
+    Vector2 pos = child->anchoredPosition();  // from Other's right-middle (250, 200) to the child (640, 990)
+    EXPECT_NEAR(pos.x, 390, 0.05f);
+    EXPECT_NEAR(pos.y, 790, 0.05f);
+
     // Scale stays the Transform's and shrinks the rect around its pivot.
     auto* pop = Scene::Rect(canvas->gameObject, "Pop", {540, 960}, {200, 100});
     pop->transform()->SetLocalScale({0.5f, 0.5f, 1});
