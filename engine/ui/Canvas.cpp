@@ -63,30 +63,60 @@ void Canvas::UpdateLayout() {
 }
 
 namespace {
-void Collect(const GameObject* g, const Canvas* self, std::vector<Graphic*>& out) {
+struct GroupState {
+    float alpha = 1;
+    bool raycasts = true;
+};
+
+void Collect(const GameObject* g, const Canvas* self, GroupState state, std::vector<Canvas::Item>& out) {
     if (!g->activeInHierarchy()) return;
+    // One pass sorts the object's components: graphics, groups, a nested canvas.
+    Graphic* graphics[8];
+    int graphicCount = 0;
+    std::vector<Graphic*> more;
+    std::vector<CanvasGroup*> groups;  // rarely any: no allocation then
     for (auto& c : g->GetAllComponents()) {
-        if (auto* other = dynamic_cast<Canvas*>(c.get()); other && other != self && other->enabled()) return;
+        Component* raw = c.get();
+        if (raw == g->transform) continue;
+        if (auto* gr = dynamic_cast<Graphic*>(raw)) {
+            if (!gr->isActiveAndEnabled()) continue;
+            if (graphicCount < 8) graphics[graphicCount++] = gr;
+            else more.push_back(gr);
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(raw)) {
+            if (group->enabled()) groups.push_back(group);
+        } else if (auto* other = dynamic_cast<Canvas*>(raw); other && other != self && other->enabled()) {
+            return;  // drawn by that canvas
+        }
     }
-    for (auto& c : g->GetAllComponents())
-        if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->isActiveAndEnabled()) out.push_back(gr);
-    for (auto& ch : g->Children()) Collect(ch.get(), self, out);
+    for (auto* group : groups)
+        if (group->ignoreParentGroups) state = {};
+    for (auto* group : groups) {
+        state.alpha *= group->alpha;
+        state.raycasts = state.raycasts && group->blocksRaycasts;
+    }
+    for (int i = 0; i < graphicCount; ++i) out.push_back({graphics[i], state.alpha, state.raycasts});
+    for (Graphic* gr : more) out.push_back({gr, state.alpha, state.raycasts});
+    for (auto& ch : g->Children()) Collect(ch.get(), self, state, out);
 }
 }  // namespace
 
-void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
-    if (gameObject) Collect(gameObject, this, out);
+void Canvas::CollectGraphics(std::vector<Item>& out) const {
+    if (!gameObject) return;
+    // Groups above the canvas count too.
+    GroupState state;
+    if (GameObject* p = gameObject->Parent()) {
+        state.alpha = CanvasGroup::EffectiveAlpha(p);
+        state.raycasts = CanvasGroup::AllowsRaycasts(p);
+    }
+    Collect(gameObject, this, state, out);
 }
 
 const UiMesh& Canvas::BuildMesh() {
     lastMesh.Clear();
     UpdateLayout();
-    std::vector<Graphic*> graphics;
-    CollectGraphics(graphics);
-    for (auto* g : graphics) {
-        float a = CanvasGroup::EffectiveAlpha(g->gameObject);
-        if (a <= 0) continue;
-        g->PopulateMesh(lastMesh, a);
-    }
+    std::vector<Item> items;
+    CollectGraphics(items);
+    for (auto& it : items)
+        if (it.groupAlpha > 0) it.graphic->PopulateMesh(lastMesh, it.groupAlpha);
     return lastMesh;
 }

@@ -42,8 +42,14 @@ public:
 
     // Root: fits the rect to the screen and lays out the whole tree. Drawing and raycasting call it.
     void UpdateLayout();
-    // Graphics this canvas draws, back to front (nested canvases' subtrees excluded).
-    void CollectGraphics(std::vector<Graphic*>& out) const;
+    // A graphic this canvas draws, with what the canvas groups above it add up to.
+    struct Item {
+        Graphic* graphic;
+        float groupAlpha;    // product of the groups' alphas
+        bool groupRaycasts;  // no group above blocks raycasts
+    };
+    // Back to front (nested canvases' subtrees excluded).
+    void CollectGraphics(std::vector<Item>& out) const;
     // This frame's geometry: layout, then every active graphic. Kept until the next build.
     const UiMesh& BuildMesh();
     const UiMesh& mesh() const { return lastMesh; }

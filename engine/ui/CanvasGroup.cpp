@@ -8,8 +8,9 @@ namespace {
 template <class Fn> void WalkGroups(const GameObject* obj, Fn fn) {
     for (const GameObject* g = obj; g; g = g->Parent()) {
         bool stop = false;
-        for (auto* group : g->GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
+        for (auto& c : g->GetAllComponents()) {
+            auto* group = dynamic_cast<CanvasGroup*>(c.get());
+            if (!group || !group->enabled()) continue;
             if (!fn(*group)) return;
             stop = stop || group->ignoreParentGroups;
         }

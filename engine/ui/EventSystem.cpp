@@ -50,12 +50,11 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
         canvas->UpdateLayout();
-        std::vector<Graphic*> graphics;
-        canvas->CollectGraphics(graphics);
-        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-            Graphic* gr = *g;
-            if (!gr->raycastTarget || !gr->IsRaycastLocationValid(screenPoint)) continue;
-            if (!CanvasGroup::AllowsRaycasts(gr->gameObject)) continue;
+        std::vector<Canvas::Item> items;
+        canvas->CollectGraphics(items);
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            Graphic* gr = it->graphic;
+            if (!gr->raycastTarget || !it->groupRaycasts || !gr->IsRaycastLocationValid(screenPoint)) continue;
             out.push_back({gr->gameObject, gr, canvas, screenPoint});
         }
     }

@@ -6,7 +6,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    if (RectTransform* rt = cachedRect.Get()) return rt;
+    cachedRect = GetComponent<RectTransform>();
+    return cachedRect.Get();
+}
 
 Canvas* Graphic::canvas() const { return gameObject ? gameObject->GetComponentInParent<Canvas>() : nullptr; }
 

@@ -3,6 +3,7 @@
 // button's transition fades. Drawn colour = color × tint × the alpha of the canvas groups above.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/platform/Snapshot.h"
 
 class Canvas;
@@ -36,6 +37,7 @@ protected:
     Graphic(const Graphic& o) : Component(o), color(o.color), raycastTarget(o.raycastTarget) {}
 
 private:
+    mutable Handle<RectTransform> cachedRect;  // looked up once: GetComponent is a scan
     Color tintFrom = Color::White(), tintTo = Color::White();
     double fadeStart = 0;
     float fadeDuration = 0;

@@ -4,6 +4,7 @@
 
 RectTransform::RectTransform(const RectTransform& o)
     : ComponentT(o), aMin(o.aMin), aMax(o.aMax), piv(o.piv), anchored(o.anchoredPosition()), delta(o.delta) {}
+// (the parent cache starts empty: a copy has a parent of its own)
 
 GameObject* CreateUiObject(std::string name, Transform* parent) {
     GameObject* g = GameObject::Create(std::move(name), parent);
@@ -12,20 +13,24 @@ GameObject* CreateUiObject(std::string name, Transform* parent) {
 }
 
 Rect RectTransform::ParentRect() const {
-    Transform* p = transform() ? transform()->parent() : nullptr;
+    const GameObject* p = gameObject ? gameObject->Parent() : nullptr;
     if (!p) return {};
-    auto* prt = p->GetComponent<RectTransform>();
+    RectTransform* prt = parentSeen == p ? parentRect.Get() : nullptr;
+    if (!prt) {
+        prt = p->GetComponent<RectTransform>();
+        parentSeen = p;
+        parentRect = prt;
+    }
     return prt ? prt->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
+Rect RectTransform::RectIn(const Rect& parentRect) const {
     Vector2 size = delta;
-    if (!drivenByCanvas) {
-        Rect pr = ParentRect();
-        size += pr.size() * (aMax - aMin);
-    }
+    if (!drivenByCanvas) size += parentRect.size() * (aMax - aMin);
     return {-piv.x * size.x, -piv.y * size.y, size.x, size.y};
 }
+
+Rect RectTransform::rect() const { return RectIn(drivenByCanvas ? Rect{} : ParentRect()); }
 
 namespace {
 Vector2 AnchorReference(const Rect& parent, Vector2 aMin, Vector2 aMax, Vector2 pivot) {
@@ -50,20 +55,24 @@ Vector2 RectTransform::anchoredPosition() const {
     return anchored;
 }
 
-void RectTransform::Apply(bool children) {
+void RectTransform::Apply(bool children) { ApplyIn(drivenByCanvas ? Rect{} : ParentRect(), children); }
+
+void RectTransform::ApplyIn(const Rect& parentRect, bool children) {
     Transform* t = transform();
     if (!t) return;
     if (!drivenByCanvas) {
-        Adopt();
-        Vector2 local = AnchorReference(ParentRect(), aMin, aMax, piv) + anchored;
         Vector3 p = t->localPosition();
+        if (applied && Vector2(p) != appliedLocal)  // moved from outside: measure it from the anchors
+            anchored = Vector2(p) - AnchorReference(parentRect, aMin, aMax, piv);
+        Vector2 local = AnchorReference(parentRect, aMin, aMax, piv) + anchored;
         if (p.x != local.x || p.y != local.y) t->SetLocalPosition({local.x, local.y, p.z});
         appliedLocal = local;
         applied = true;
     }
     if (!children || !gameObject) return;
+    Rect own = RectIn(parentRect);
     for (auto& ch : gameObject->Children())
-        if (auto* rt = ch->GetComponent<RectTransform>()) rt->Apply(true);
+        if (auto* rt = ch->GetComponent<RectTransform>()) rt->ApplyIn(own, true);
 }
 
 void RectTransform::ForceUpdateLayout() { Apply(true); }
@@ -155,6 +164,19 @@ Vector2 RectTransform::ScreenToLocal(Vector2 screenPoint) const {
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
     Rect r = rect();
     if (r.width <= 0 || r.height <= 0) return false;
-    Vector2 p = ScreenToLocal(screenPoint);
-    return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+    // Inside the four world corners (any rotation and scale), without inverting the matrix.
+    Vector3 c[4];
+    GetWorldCorners(c);
+    // Scaled to nothing (a popup shrunk to 0): every edge test below would read "on the edge".
+    Vector2 u(c[1] - c[0]), v(c[3] - c[0]);
+    if (u.x * v.y - u.y * v.x == 0) return false;
+    float sign = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vector2 a(c[i]), b(c[(i + 1) % 4]);
+        float cross = (b.x - a.x) * (screenPoint.y - a.y) - (b.y - a.y) * (screenPoint.x - a.x);
+        if (cross == 0) continue;  // on the edge: inside
+        if (sign == 0) sign = cross;
+        else if ((cross > 0) != (sign > 0)) return false;
+    }
+    return true;
 }

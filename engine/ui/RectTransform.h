@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/render/Rect.h"
 
 class RectTransform : public ComponentT<RectTransform> {
@@ -61,6 +62,8 @@ private:
     Rect ParentRect() const;
     void Adopt() const;        // takes up a Transform moved by someone else
     void Apply(bool children);  // writes localPosition (and children's, when the size may change)
+    void ApplyIn(const Rect& parentRect, bool children);
+    Rect RectIn(const Rect& parentRect) const;
 
     Vector2 aMin{0.5f, 0.5f};
     Vector2 aMax{0.5f, 0.5f};
@@ -70,6 +73,8 @@ private:
     bool drivenByCanvas = false;
     mutable bool applied = false;
     mutable Vector2 appliedLocal{0, 0};  // what Apply last wrote, to spot outside moves
+    mutable const GameObject* parentSeen = nullptr;  // the parent the cached rect below belongs to
+    mutable Handle<RectTransform> parentRect;
 };
 
 // A new object with a RectTransform under `parent` (in the active scene).

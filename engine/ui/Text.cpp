@@ -179,14 +179,11 @@ const Text::Layout& Text::GetLayout() {
     auto* rt = rectTransform();
     Rect rect = rt ? rt->rect() : Rect{};
     float scale = CanvasScale(*this);
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%p|%d|%g|%g|%g|%d|%d|%d|%g|%d|%d|%d|", static_cast<void*>(font.get()), fontSize,
-                  static_cast<double>(scale), static_cast<double>(rect.width), static_cast<double>(rect.height),
-                  static_cast<int>(alignment), static_cast<int>(horizontalOverflow), static_cast<int>(verticalOverflow),
-                  static_cast<double>(lineSpacing), resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize);
-    std::string key = buf + content + "|" + std::to_string(rect.x) + "," + std::to_string(rect.y);
-    if (key == cachedKey) return cached;
-    cachedKey = key;
+    Key key{font.get(), fontSize, resizeTextMinSize, resizeTextMaxSize, scale, lineSpacing, rect, alignment,
+            horizontalOverflow, verticalOverflow, resizeTextForBestFit, content};
+    if (hasCache && key == cachedKey) return cached;
+    cachedKey = std::move(key);
+    hasCache = true;
     cached = {};
     if (!font || scale <= 0) return cached;
     auto text = DecodeUtf8(content);

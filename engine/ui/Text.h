@@ -52,7 +52,20 @@ public:
     void Describe(nlohmann::json& out) const override;
 
 private:
+    struct Key {
+        const Font* font = nullptr;
+        int fontSize = 0, minSize = 0, maxSize = 0;
+        float scale = 0, lineSpacing = 0;
+        Rect rect;
+        TextAnchor alignment{};
+        HorizontalWrapMode horizontal{};
+        VerticalWrapMode vertical{};
+        bool bestFit = false;
+        std::string content;
+        bool operator==(const Key&) const = default;
+    };
     std::string content;
     Layout cached;
-    std::string cachedKey;
+    Key cachedKey;
+    bool hasCache = false;
 };
