@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>

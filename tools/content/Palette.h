@@ -13,7 +13,8 @@ using Rgb = std::array<uint8_t, 3>;
 struct PaletteParams {
     int maxColors = 8;
     double seedShare = 0.002;      // a colour must cover this share of the flag to join the palette
-    double mergeDistance = 44;     // RGB distance under which two candidate colours are one
+    double mergeDistance = 60;     // RGB distance under which two candidate colours are one: a player
+                                   // could not tell them apart in the palette
     double snapDistance = 30;      // farther than this from every palette colour: an edge or detail pixel
     int speckArea = 16;            // regions smaller than this (pixels) join their neighbour
     int floodRounds = 4;           // edge pixels take a neighbouring region's colour up to this far in

@@ -46,6 +46,20 @@ TEST_F(GameplayTest, PlayStatesFollowTheLevelLife) {
     EXPECT_EQ(gm->gamePlayState(), GamePlayState::Playing);
 }
 
+TEST_F(GameplayTest, LevelThatNeverLoadsStaysInPrepareWithThePenParked) {
+    SetLevels({"Nowhere"});
+    Boot();
+    Advance(1.0);
+    EXPECT_EQ(gm->gamePlayState(), GamePlayState::Prepare);
+    EXPECT_EQ(Level(), nullptr);
+    EXPECT_EQ(pen->penState, PenState::WaitForPickColor);
+    EXPECT_EQ(calls.Count("palette show"), 0);
+    EXPECT_GE(log.CountLevel(LogLevel::Error), 1) << "the catalogue reports the failure";
+    Press();
+    Advance(0.5);
+    EXPECT_EQ(pen->penState, PenState::WaitForPickColor) << "nothing can be drawn";
+}
+
 TEST_F(GameplayTest, LevelNumbersWrapButCurrentLevelIndexKeepsTheNumberGiven) {
     Boot();
     struct Case {
