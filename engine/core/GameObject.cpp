@@ -87,19 +87,24 @@ void GameObject::PropagateActive() {
     }
 }
 
+void GameObject::RegisterSubtree(World& w) {
+    // Components attached while the tree was detached were never registered.
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (auto& c : g->components) w.Register(c.get());
+        for (auto& ch : g->children) stack.push_back(ch.get());
+    }
+}
+
 Transform* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();
     raw->parent = this;
     children.push_back(std::move(child));
     raw->transform->MarkDirty();
     if (World* w = World::Current(); w && !IsTemplate()) {
-        std::vector<GameObject*> stack{raw};
-        while (!stack.empty()) {
-            GameObject* g = stack.back();
-            stack.pop_back();
-            for (auto& c : g->components) w->Register(c.get());
-            for (auto& ch : g->children) stack.push_back(ch.get());
-        }
+        raw->RegisterSubtree(*w);
         raw->PropagateActive();
     }
     return raw->transform;
@@ -189,14 +194,7 @@ GameObject* ObjectLifecycle::Instantiate(const GameObject& original, Transform* 
     if (position) raw->transform->SetPosition(*position);
     if (eulerAngles) raw->transform->SetEulerAngles(*eulerAngles);
     raw->transform->MarkDirty();
-    // Components attached while detached were never registered.
-    std::vector<GameObject*> stack{raw};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        for (auto& c : g->components) w->Register(c.get());
-        for (auto& ch : g->children) stack.push_back(ch.get());
-    }
+    raw->RegisterSubtree(*w);
     raw->PropagateActive();
     return raw;
 }

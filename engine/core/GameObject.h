@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 
 class Scene;
+class World;
 
 class GameObject final : public Object {
 public:
@@ -95,6 +96,7 @@ private:
     void PropagateActive();
     void CollectActiveChanges(bool parentActive, std::vector<Handle<GameObject>>& changed);
     std::unique_ptr<GameObject> Detach();  // takes this object out of its owner
+    void RegisterSubtree(World& w);
 
     GameObject* parent = nullptr;
     Scene* ownerScene = nullptr;  // set on root objects only
