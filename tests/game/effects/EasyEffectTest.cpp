@@ -29,7 +29,9 @@ TEST_F(EffectTest, PopsPassTheirPeakAndRestOnTheFramesTheirSpeedGives) {
         g->SetActive(!c.activeAtEnd);  // pops in from hidden, out from shown
         g->transform->SetLocalScale({3, 3, 3});
         c.run(g);
-        if (c.activeAtEnd) EXPECT_TRUE(g->activeSelf()) << "activated at once";
+        if (c.activeAtEnd) {
+            EXPECT_TRUE(g->activeSelf()) << "activated at once";
+        }
         EXPECT_EQ(Scale(g), Vector3(c.start, c.start, 0));
 
         Frames(c.phase / 3);  // a third of the way out: linear, not eased

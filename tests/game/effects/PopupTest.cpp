@@ -14,7 +14,7 @@
 #include "tests/game/effects/EffectTestSupport.h"
 
 using fxtest::EffectTest;
-using uitest::Scene;
+using UiKit = uitest::Scene;
 
 TEST_F(EffectTest, PauseAndResumeSetTheClockToZeroAndOneWhateverItWas) {
     GameObject* root = GameObject::Create("Canvas");
@@ -60,16 +60,16 @@ protected:
         full->SetAnchors({0, 0}, {1, 1});
         full->SetSizeDelta({0, 0});
         popup = popupObj->AddComponent<PopupConfirm>();
-        body = Scene::Rect(popupObj, "Body", {540, 960}, {800, 600})->gameObject;
+        body = UiKit::Rect(popupObj, "Body", {540, 960}, {800, 600})->gameObject;
         popup->popupBody = body;
-        popup->title = Scene::Rect(body, "Title", {400, 520}, {700, 80})->gameObject->AddComponent<Text>();
-        popup->mess = Scene::Rect(body, "Mess", {400, 350}, {700, 200})->gameObject->AddComponent<Text>();
-        popup->btnYes = Scene::MakeButton(body, "BtnYes", {200, 100}, {300, 120}, nullptr);
-        popup->btnNo = Scene::MakeButton(body, "BtnNo", {600, 100}, {300, 120}, nullptr);
-        popup->btnOK = Scene::MakeButton(body, "BtnOK", {400, 100}, {300, 120}, nullptr);
-        popup->txtYes = Scene::Rect(popup->btnYes->gameObject, "Caption", {150, 60}, {280, 100})
+        popup->title = UiKit::Rect(body, "Title", {400, 520}, {700, 80})->gameObject->AddComponent<Text>();
+        popup->mess = UiKit::Rect(body, "Mess", {400, 350}, {700, 200})->gameObject->AddComponent<Text>();
+        popup->btnYes = UiKit::MakeButton(body, "BtnYes", {200, 100}, {300, 120}, nullptr);
+        popup->btnNo = UiKit::MakeButton(body, "BtnNo", {600, 100}, {300, 120}, nullptr);
+        popup->btnOK = UiKit::MakeButton(body, "BtnOK", {400, 100}, {300, 120}, nullptr);
+        popup->txtYes = UiKit::Rect(popup->btnYes->gameObject, "Caption", {150, 60}, {280, 100})
                             ->gameObject->AddComponent<Text>();
-        popup->txtNo = Scene::Rect(popup->btnNo->gameObject, "Caption", {150, 60}, {280, 100})
+        popup->txtNo = UiKit::Rect(popup->btnNo->gameObject, "Caption", {150, 60}, {280, 100})
                            ->gameObject->AddComponent<Text>();
         body->SetActive(false);
         popupObj->SetActive(true);
@@ -163,8 +163,9 @@ TEST_F(PopupConfirmTest, ButtonsRunTheirActionsCloseWithTheClickAndHiddenOnesIgn
         Frames(6);
         EXPECT_EQ(Scale(body), c.closes ? Vector3(0, 0, 0) : Vector3(1, 1, 1));
         EXPECT_TRUE(body->activeSelf()) << "closing leaves the body up, at scale 0";
-        if (c.closes)  // shrunk to nothing, its buttons catch no taps anywhere
+        if (c.closes) {  // shrunk to nothing, its buttons catch no taps anywhere
             for (Vector2 p : at) EXPECT_FALSE(TapSounds(p));
+        }
         EXPECT_EQ(yes, c.yesRuns);
     }
 }
