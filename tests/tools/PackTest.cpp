@@ -168,6 +168,18 @@ TEST_F(PackTest, SelfCheckPassesAndCatchesBrokenTemplates) {
     opt.pack = out, opt.src = src;
     ASSERT_TRUE(CheckPack(opt, log).ok()) << log.str();
 
+    // The route preview draws at the asked scale and names a template it cannot find.
+    PreviewLevel(out, "JP", root / "jp.png", 0.5);
+    Image preview = DecodePng(root / "jp.png");
+    EXPECT_EQ(preview.width, 336);
+    EXPECT_EQ(preview.height, 252);
+    try {
+        PreviewLevel(out, "XX", root / "xx.png", 1);
+        ADD_FAILURE() << "no template, no preview";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("XX.json"), std::string::npos) << e.what();
+    }
+
     using json = nlohmann::json;
     const std::string original = ReadFile(out / "levels/JP.json");
     struct Case { const char* fault; std::function<void(json&)> breakIt; const char* expect; } cases[] = {

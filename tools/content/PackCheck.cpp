@@ -246,4 +246,39 @@ CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
     return r;
 }
 
+void PreviewLevel(const fs::path& pack, const std::string& key, const fs::path& out, double scale) {
+    const fs::path file = pack / "levels" / (key + ".json");
+    json root;
+    try {
+        root = json::parse(ReadFile(file));
+        const json* level = FindComponent(root, "LevelDrawFlag");
+        if (!level) throw ContentError(file.string() + ": root has no LevelDrawFlag");
+        const json& flag = (*level).at("countryData").at("flag");
+        Image picture = DecodePng(pack / flag.at("texture").get<std::string>());
+        double ppu = flag.value("pixelsPerUnit", 100.0) * scale;
+        Vec2 size = ReadVec2((*level).at("flagSize"));
+        Canvas canvas(int(std::lround(size.x * ppu)), int(std::lround(size.y * ppu)));
+        canvas.DrawImage(picture, 0, 0, size.x * ppu, size.y * ppu);
+        canvas.Fill(1, 1, 1, 0.45);  // washed out, so the routes stand out
+        for (const json& el : root.at("children")) {
+            const json* spline = FindComponent(el, "SplineComputer");
+            if (!spline) continue;
+            bool isLine = FindComponent(el, "FlagPaintColor") == nullptr;
+            Vec2 pos = ReadVec2(el.at("position"));
+            Polyline route;
+            for (const json& pt : spline->at("points")) {
+                Vec2 v = pos + ReadVec2(pt);
+                route.push_back({(v.x + size.x / 2) * ppu, (size.y / 2 - v.y) * ppu});
+            }
+            if (route.empty()) continue;
+            double r = isLine ? 0.85 : 0, g = isLine ? 0 : 0.55, b = isLine ? 0.6 : 0.75;
+            canvas.StrokePolylines({route}, std::max(1.0, 0.006 * ppu), r, g, b, 0.9);
+            canvas.StrokePolylines({{route.front()}}, std::max(4.0, 0.04 * ppu), r, g, b);
+        }
+        WriteFileIfChanged(out, EncodePng(canvas.ToImage()));
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(file.string() + ": " + e.what());
+    }
+}
+
 }  // namespace content

@@ -28,4 +28,9 @@ struct CheckResult {
 
 CheckResult CheckPack(const CheckOptions& options, std::ostream& log);
 
+// Draws a level's pen routes over its flag picture (outlines magenta, colour sweeps cyan, each
+// route's start as a dot), scaled by `scale`, for looking at what the pen will do. Throws
+// ContentError naming the file on a missing or malformed template.
+void PreviewLevel(const fs::path& pack, const std::string& key, const fs::path& out, double scale);
+
 }  // namespace content

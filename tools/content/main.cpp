@@ -15,6 +15,7 @@ namespace {
 const char* USAGE = R"(usage:
   flagtrail-content build --src DIR --out DIR [--jobs N] [--force] [--only FR,DE] [--quiet]
   flagtrail-content check --pack DIR [--src DIR]
+  flagtrail-content preview --pack DIR --level KEY --out FILE.png [--scale S]
   flagtrail-content --help | --version
 
 build   Cuts every flag of DIR/content/manifest.json (SVGs from DIR/node_modules/flag-icons)
@@ -26,6 +27,8 @@ check   Verifies a built pack: template structure, correct colours, brush covera
         colour region, agreement of the finished flags with their sources (rasterised again
         from --src when given, else the pack's flag pictures), and a map country per level.
         Exit status 1 on any problem.
+preview Draws a built level's pen routes over its flag (outlines magenta, colour sweeps
+        cyan, starts as dots), at S times the pack's resolution (default 1).
 )";
 
 int Usage(const std::string& error) {
@@ -49,6 +52,9 @@ int main(int argc, char** argv) {
     }
     BuildOptions build;
     CheckOptions check;
+    std::string level;
+    fs::path previewOut;
+    double scale = 1;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -57,8 +63,10 @@ int main(int argc, char** argv) {
         };
         try {
             if (a == "--src") build.src = check.src = value();
-            else if (a == "--out") build.out = value();
+            else if (a == "--out") build.out = previewOut = value();
             else if (a == "--pack") check.pack = value();
+            else if (a == "--level") level = Upper(value());
+            else if (a == "--scale") scale = std::stod(value());
             else if (a == "--jobs") build.jobs = std::stoi(value());
             else if (a == "--force") build.force = true;
             else if (a == "--quiet") build.quiet = true;
@@ -87,6 +95,18 @@ int main(int argc, char** argv) {
         bool ok = CheckPack(check, std::cout).ok();
         ReleaseLibraryCaches();
         return ok ? 0 : 1;
+    }
+    if (cmd == "preview") {
+        if (check.pack.empty() || level.empty() || previewOut.empty()) return Usage("preview needs --pack, --level and --out");
+        try {
+            PreviewLevel(check.pack, level, previewOut, scale);
+        } catch (const ContentError& e) {
+            std::cerr << "flagtrail-content: " << e.what() << "\n";
+            ReleaseLibraryCaches();
+            return 1;
+        }
+        ReleaseLibraryCaches();
+        return 0;
     }
     return Usage("unknown command " + cmd);
 }
