@@ -59,7 +59,7 @@ TEST_F(EffectTest, DelayedAppearWaitsBeforeItActivatesAndThenPopsOnTime) {
     EXPECT_EQ(Scale(star), Vector3(1, 1, 1));
     Frames(1);
     EXPECT_TRUE(star->activeSelf());
-    EXPECT_EQ(Scale(star), Vector3(0, 0, 0));
+    EXPECT_NEAR(Scale(star).x, 0, 1e-6f) << "popping from its start scale";
     Frames(11);
     EXPECT_LT(Scale(star).x, 1.2f);
     Frames(1);

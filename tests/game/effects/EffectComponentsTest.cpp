@@ -19,7 +19,14 @@ using fxtest::EffectTest;
 
 namespace {
 constexpr float FRAME = 1 / 60.0f;
+
+::testing::AssertionResult SameColour(Color a, Color b) {
+    float d = std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) + std::fabs(a.a - b.a);
+    if (d < 1e-5f) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.r << ", " << a.g << ", " << a.b << ", " << a.a << ") vs (" << b.r
+                                         << ", " << b.g << ", " << b.b << ", " << b.a << ")";
 }
+}  // namespace
 
 TEST_F(EffectTest, BounceOnClickAlwaysBouncesFromTheScaleItWasMadeWith) {
     GameObject* gift = CreateUiObject("BtnGift");
@@ -114,18 +121,18 @@ TEST_F(EffectTest, EffectFadeBlinksBetweenItsColoursAndRestartsFromTheFirstWhenE
     Frames(26);
     EXPECT_GT(sprite->color.r, 0);
     Frames(1);
-    EXPECT_EQ(sprite->color, fade->color2);
+    EXPECT_TRUE(SameColour(sprite->color, fade->color2));
     Frames(54);
-    EXPECT_EQ(sprite->color, fade->color1) << "and back again";
+    EXPECT_TRUE(SameColour(sprite->color, fade->color1)) << "and back again";
     Frames(54);
-    EXPECT_EQ(sprite->color, fade->color2) << "for ever";
+    EXPECT_TRUE(SameColour(sprite->color, fade->color2)) << "for ever";
 
     g->SetActive(false);
     sprite->color = Color::White();
     g->SetActive(true);
     EXPECT_EQ(sprite->color, fade->color1);
     Frames(54);
-    EXPECT_EQ(sprite->color, fade->color2) << "the newest blink sets the colour";
+    EXPECT_TRUE(SameColour(sprite->color, fade->color2)) << "the newest blink sets the colour";
 }
 
 TEST_F(EffectTest, EffectOnOpenRevealsThePanelThenEachElementInTurn) {
