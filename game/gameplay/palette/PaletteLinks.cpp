@@ -1,0 +1,40 @@
+#include "game/gameplay/palette/PaletteLinks.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/Debug.h"
+#include "engine/tween/Tween.h"
+
+void PaletteLinks::ShowAds(int id) {
+    if (ads) {
+        ads->ShowAds(id);
+        return;
+    }
+    Debug::LogWarning("ShowAds: no advert service available, reward action " + std::to_string(id) + " does not run");
+}
+
+void PaletteLinks::RunRewardAction(int id) {
+    if (ads) {
+        ads->RunRewardAction(id);
+        return;
+    }
+    Debug::LogWarning("RunRewardAction: no advert service available to run reward action " + std::to_string(id));
+}
+
+void PaletteLinks::ShowPopupGift(int amount, GameObject* target, GiftItem item, std::function<void()> onArrived) {
+    if (gifts) {
+        gifts->ShowPopupGift(amount, target, item, std::move(onArrived));
+        return;
+    }
+    Debug::Log("ShowPopupGift: no gift popup in the scene, the gift of " + std::to_string(amount) + " lands at once");
+    if (onArrived) Tween::DelayedCall(0, std::move(onArrived), true);
+}
+
+void PaletteLinks::ShowTutorialPickColor(GameObject* target, float delay) {
+    if (tutorials) tutorials->ShowTutorialPickColor(target, delay);
+}
+
+void PaletteLinks::ShowTutorialHint(GameObject* target, float delay) {
+    if (tutorials) tutorials->ShowTutorialHint(target, delay);
+}
