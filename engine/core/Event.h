@@ -18,6 +18,20 @@ class Event {
 public:
     using Fn = std::function<void(Args...)>;
 
+    Event() = default;
+    Event(const Event& o) : listeners(o.listeners), lastId(o.lastId) { Compact(); }
+    Event& operator=(const Event& o) {
+        if (this != &o) {
+            listeners = o.listeners;
+            lastId = o.lastId;
+            Compact();
+        }
+        return *this;
+    }
+    ~Event() {
+        if (aliveFlag) *aliveFlag = false;
+    }
+
     ListenerId AddListener(Fn fn) { return Add(std::move(fn), {}, false); }
     ListenerId AddListener(Object* owner, Fn fn) { return Add(std::move(fn), Handle<Object>(owner), true); }
     void RemoveListener(ListenerId id) {
@@ -28,8 +42,12 @@ public:
         for (auto& l : listeners) l.fn = nullptr;
     }
     // Listeners added during Invoke wait for the next one; removed ones are skipped at once.
+    // A listener may destroy the object that owns this event: Invoke then stops at once.
     void Invoke(Args... args) {
         size_t n = listeners.size();
+        bool alive = true;
+        bool* outer = aliveFlag;
+        aliveFlag = &alive;
         ++depth;
         for (size_t i = 0; i < n; ++i) {
             if (!listeners[i].fn) continue;
@@ -39,7 +57,12 @@ public:
             }
             auto fn = listeners[i].fn;  // a listener may remove itself while it runs
             fn(args...);
+            if (!alive) {
+                if (outer) *outer = false;
+                return;
+            }
         }
+        aliveFlag = outer;
         if (--depth == 0) Compact();
     }
     size_t ListenerCount() const {
@@ -66,4 +89,5 @@ private:
     std::vector<Listener> listeners;
     uint64_t lastId = 0;
     int depth = 0;
+    bool* aliveFlag = nullptr;  // set while Invoke runs; cleared by the destructor
 };

@@ -25,6 +25,21 @@ TEST(Event, OwnedListenerDiesWithItsOwnerAndRemovalDuringInvokeIsSafe) {
     EXPECT_EQ(ev.ListenerCount(), 0u);
 }
 
+TEST(Event, ListenerThatDestroysTheEventsOwnerEndsTheInvoke) {
+    World world;
+    struct Owner : ComponentT<Owner> {
+        Event<> clicked;
+    };
+    auto* g = GameObject::Create("Button");
+    auto* owner = g->AddComponent<Owner>();
+    int later = 0;
+    owner->clicked.AddListener([g] { DestroyImmediate(g); });
+    owner->clicked.AddListener([&] { ++later; });
+    owner->clicked.Invoke();  // must not touch the freed event (ASan would report it)
+    EXPECT_EQ(later, 0);
+    EXPECT_TRUE(world.ActiveScene().GetRootGameObjects().empty());
+}
+
 TEST(Debug, CaptureSeesLinesWithLevels) {
     Debug::SetConsoleEnabled(false);
     LogCapture cap;
