@@ -1,0 +1,60 @@
+#include "game/gameplay/camera/CameraManager.h"
+
+#include "engine/core/CloneMap.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
+#include "game/toolkit/CameraFitWidth.h"
+
+void CameraManager::Awake() {
+    Instance = this;
+    GameplayLinks::camera = this;
+    originalRatio = startZoom;
+    if (cameraFitWidth) originalPosition = cameraFitWidth->transform()->position();
+    else Debug::LogWarning("CameraManager: no camera-fit component set");
+}
+
+void CameraManager::Start() {
+    if (!cameraFitWidth) return;
+    cameraFitWidth->ratio = startZoom;
+    cameraFitWidth->UpdateRatio();
+}
+
+void CameraManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+    if (GameplayLinks::camera == this) GameplayLinks::camera = nullptr;
+    if (cameraFitWidth) Tween::Kill(cameraFitWidth);
+}
+
+void CameraManager::OnCloned(const CloneMap& map) { map.RemapInPlace(cameraFitWidth); }
+
+void CameraManager::ZoomIn() { ZoomTo(bigZoom); }
+void CameraManager::ZoomOut() { ZoomTo(startZoom); }
+
+// One zoom at a time: the new one starts from wherever the running one has got to.
+void CameraManager::ZoomTo(float ratio) {
+    CameraFitWidth* fit = cameraFitWidth;
+    if (!fit) {
+        Debug::LogWarning("CameraManager: no camera-fit component set");
+        return;
+    }
+    Tween::Kill(fit);
+    Tween::To([fit] { return fit->ratio; },
+              [fit](float r) {
+                  fit->ratio = r;
+                  fit->UpdateRatio();
+              },
+              ratio, ZOOM_TIME)
+        .SetEase(Ease::OutSine)
+        .SetTarget(fit);
+}
+
+void CameraManager::ResetZoomAndPosition() {
+    CameraFitWidth* fit = cameraFitWidth;
+    if (!fit) return;
+    Tween::Kill(fit);  // a zoom still running would undo the reset
+    fit->transform()->SetPosition(originalPosition);
+    fit->ratio = originalRatio;
+    fit->UpdateRatio();
+}
