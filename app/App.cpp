@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/AppGame.h"
 #include "app/AppScenes.h"
 #include "app/DriveSession.h"
 #include "engine/audio/AudioBackend.h"
@@ -58,9 +59,12 @@ int RunApp(const AppOptions& o) {
     int code = 0;
     {
         World world(o.scene);
+        AppGame::Register(o);
         AppScenes::RegisterBuiltIns();
         if (!AppScenes::Build(world, o.scene)) {
             code = 2;
+        } else if (o.autoplay > 0) {
+            code = AppGame::RunAutoplay(world, o, canRender);
         } else if (o.drive) {
             DriveSession session(world, canRender);
             code = session.Run(std::cin, std::cout);

@@ -21,6 +21,8 @@ std::string UsageText() {
            "  --frames N         run N frames, then quit\n"
            "  --screenshot PATH  with --frames: save the last frame as PNG\n"
            "  --stepped          use the stepped 1/60 s clock in the window too\n"
+           "  --pack DIR         read the content pack from DIR (default: the build's pack)\n"
+           "  --autoplay N       with --headless and --data-dir: play N levels correctly, save, quit\n"
            "  --help             show this text\n";
 }
 
@@ -48,6 +50,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a name");
+        } else if (a == "--pack") {
+            if (!value(o.packDir) || o.packDir.empty()) return fail("--pack needs a folder");
+        } else if (a == "--autoplay") {
+            long long n = 0;
+            if (!value(v) || !ParseInt(v, n) || n < 1 || n > 100000) return fail("--autoplay wants a level count 1..100000");
+            o.autoplay = int(n);
         } else if (a == "--screenshot") {
             if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a path");
         } else if (a == "--size") {
@@ -72,5 +80,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.screenshot.empty() && o.frames < 1 && !o.drive) return fail("--screenshot needs --frames N");
+    // A soak plays on a save of its own, never on the player's.
+    if (o.autoplay > 0 && (!o.headless || o.dataDir.empty() || o.drive))
+        return fail("--autoplay runs with --headless and --data-dir, without --drive");
     return r;
 }

@@ -16,6 +16,8 @@ struct AppOptions {
     std::string scene = "game";  // a registered scene; --showcase picks "showcase"
     int frames = -1;             // > 0: run that many frames, then quit
     std::string screenshot;      // with --frames: PNG of the last frame
+    std::string packDir;         // --pack DIR: the content pack; empty: found as PackLocation says
+    int autoplay = 0;            // > 0: play that many levels correctly, then quit (headless soak)
 };
 
 struct ParsedOptions {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <istream>
+#include <map>
 #include <ostream>
 
 #include "app/SceneSnapshot.h"
@@ -26,7 +27,13 @@ using nlohmann::json;
 namespace {
 json Fail(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 const char* LevelName(LogLevel l) { return l == LogLevel::Error ? "error" : l == LogLevel::Warning ? "warning" : "info"; }
+std::map<std::string, DriveSession::Command>& Extensions() {
+    static std::map<std::string, DriveSession::Command> commands;
+    return commands;
+}
 }  // namespace
+
+void DriveSession::RegisterCommand(const std::string& name, Command command) { Extensions()[name] = std::move(command); }
 
 DriveSession::DriveSession(World& w, bool render) : world(w), canRender(render) {
     logSink = Debug::AddSink([this](const LogLine& l) {
@@ -70,6 +77,8 @@ json DriveSession::Handle(const json& c) {
         else if (cmd == "quit") {
             quitRequested = true;
             answer = {{"ok", true}};
+        } else if (auto ext = Extensions().find(cmd); ext != Extensions().end()) {
+            answer = ext->second(c, [this](int frames) { StepFrames(frames); });
         } else if (cmd.empty()) answer = Fail("missing \"cmd\"");
         else answer = Fail("unknown command '" + cmd + "'");
     } catch (const json::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 // Drive mode: one JSON command a line in, one JSON answer a line out (docs/drive.md).
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -25,6 +26,12 @@ public:
     bool quit() const { return quitRequested; }
 
     static constexpr size_t MAX_LOG_LINES = 2000;  // kept between snapshots; older ones are dropped
+
+    // Commands that the game adds (docs/drive.md lists them). The handler gets the command and a
+    // stepper that runs frames exactly as "step" does; its answer gets "frame" and "id" added.
+    using Stepper = std::function<void(int frames)>;
+    using Command = std::function<nlohmann::json(const nlohmann::json&, const Stepper&)>;
+    static void RegisterCommand(const std::string& name, Command command);
 
 private:
     nlohmann::json Step(const nlohmann::json& c);

@@ -1,0 +1,59 @@
+#include "app/AppGame.h"
+
+#include <iostream>
+
+#include <sys/resource.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AppScenes.h"
+#include "app/DriveSession.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "game/core/GameSystem.h"
+#include "game/scene/Autoplay.h"
+#include "game/scene/GameDrive.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/GameStateSnapshot.h"
+
+void AppGame::Register(const AppOptions& o) {
+    GameSceneOptions so;
+    so.packDir = o.packDir;
+    so.headless = o.headless;
+    AppScenes::Register(GameScene::NAME, [so] {
+        GameScene::Build(so);
+        GameStateSnapshot::Register();
+    });
+    DriveSession::RegisterCommand("draw", [](const nlohmann::json& c, const DriveSession::Stepper& step) {
+        return GameDrive::Draw(c, step);
+    });
+}
+
+int AppGame::RunAutoplay(World& world, const AppOptions& o, bool canRender) {
+    Autoplay player(o.autoplay);
+    int frames = 0;
+    while (!player.done() && !player.failed() && !Application::quitRequested()) {
+        player.BeforeFrame();
+        world.Step(Time::STEP);
+        if (canRender && ++frames % RENDER_EVERY == 0) Renderer::Render();
+        if (!canRender) ++frames;
+    }
+    if (GameSystem::userdata) GameSystem::SaveUserDataToLocal();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    nlohmann::json summary = {{"ok", player.done()},
+                              {"autoplay", player.target()},
+                              {"won", player.levelsWon()},
+                              {"lost", player.levelsLost()},
+                              {"frames", Time::frameCount},
+                              {"gameSeconds", Time::time},
+                              {"level", GameSystem::userdata ? GameSystem::userdata->level : -1},
+                              {"peakRssKB", usage.ru_maxrss}};
+    if (player.failed()) summary["error"] = player.failureReason();
+    std::cout << summary.dump() << std::endl;
+    Debug::Log("autoplay: " + summary.dump());
+    return player.done() ? 0 : 1;
+}

@@ -1,0 +1,193 @@
+#include "game/scene/Autoplay.h"
+
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DriveHooks.h"
+#include "engine/platform/Input.h"
+#include "game/core/GameSystem.h"
+#include "game/gameplay/DrawingMath.h"
+#include "game/gameplay/FlagPaintColor.h"
+#include "game/gameplay/FlagPaintElement.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/LevelDrawFlag.h"
+#include "game/gameplay/Pen.h"
+#include "game/scene/GameDrive.h"
+#include "game/scene/PaletteState.h"
+
+namespace {
+constexpr int SETTLE_FRAMES = 2;
+
+std::string CountryOf(GameManager& gm) {
+    LevelDrawFlag* l = gm.currentLevel();
+    return l ? l->countryData.countryName : std::string("?");
+}
+
+// The palette index of the current element's correct colour, -1 when the level lacks it.
+int CorrectIndex(const LevelDrawFlag& level) {
+    const FlagPaintElement* e = level.CurrentElement();
+    const FlagPaintColor* paint = e ? e->GetComponent<FlagPaintColor>() : nullptr;
+    if (!paint) return -1;
+    for (size_t i = 0; i < level.colors.size(); ++i)
+        if (DrawingMath::ColorEquals(level.colors[i], paint->correctColor)) return int(i);
+    return -1;
+}
+}  // namespace
+
+Autoplay::Autoplay(int levels) : targetLevels(levels) {}
+
+void Autoplay::Progress() { lastProgress = Time::time; }
+
+void Autoplay::Fail(const std::string& why) {
+    if (!failure.empty()) return;
+    failure = why;
+    Debug::LogError("autoplay: " + why);
+}
+
+void Autoplay::BeforeFrame() {
+    if (done() || failed()) return;
+    GameManager* gm = GameManager::Instance;
+    if (Time::time - lastProgress > STUCK_SECONDS) {
+        Fail("no progress for " + std::to_string(int(STUCK_SECONDS)) + " s" +
+             (gm ? " (playState " + std::to_string(int(gm->gamePlayState())) + ", level " +
+                       std::to_string(gm->currentLevelIndex()) + ")"
+                 : " (no GameManager in the scene)"));
+        return;
+    }
+    if (!gm) return;
+
+    LevelDrawFlag* level = gm->currentLevel();
+    int element = level ? level->current() : -1;
+    if (level != lastLevel || element != lastElement) {
+        lastLevel = level;
+        lastElement = element;
+        Progress();
+    }
+
+    if (touch == Touch::Tapping) {
+        Input::InjectRelease({touchX, touchY});
+        touch = Touch::None;
+        cooldown = SETTLE_FRAMES;
+        return;
+    }
+    if (touch == Touch::Holding) {
+        bool moved = level != touchLevel || element != touchElement || gm->gamePlayState() != GamePlayState::Playing;
+        if (!moved) return;
+        Input::InjectRelease({touchX, touchY});
+        touch = Touch::None;
+        cooldown = SETTLE_FRAMES;
+        return;
+    }
+    if (cooldown > 0) {
+        --cooldown;
+        return;
+    }
+
+    switch (gm->gamePlayState()) {
+        case GamePlayState::Prepare: return;
+        case GamePlayState::Playing:
+            resultTime = -1;
+            Play(*gm);
+            return;
+        case GamePlayState::Win: HandleWin(*gm); return;
+        case GamePlayState::Lose: HandleLoss(*gm); return;
+    }
+}
+
+void Autoplay::Play(GameManager& gm) {
+    Pen* pen = gm.pen;
+    LevelDrawFlag* level = gm.currentLevel();
+    if (!pen || !level || !level->CurrentElement()) return;
+    if (pen->autoDraw != DrawStatus::None || pen->penState == PenState::Drawing) return;
+    if (pen->penState == PenState::WaitForPickColor) {
+        if (level->CurrentElement()->IsColorElement()) PickColor(gm);
+        return;
+    }
+    auto at = GameDrive::DrawAreaPoint();
+    if (!at) {
+        Fail("no drawing area to hold");
+        return;
+    }
+    touchX = at->x;
+    touchY = at->y;
+    touchLevel = level;
+    touchElement = level->current();
+    touch = Touch::Holding;
+    Input::InjectPress(*at);
+}
+
+void Autoplay::PickColor(GameManager& gm) {
+    LevelDrawFlag* level = gm.currentLevel();
+    int index = CorrectIndex(*level);
+    if (index < 0) {
+        // Such a template cannot be won by picking; the auto-draw booster still finishes it right.
+        Debug::LogWarning("autoplay: " + level->CurrentElement()->gameObject->name +
+                          "'s correct colour is not in the palette; finishing it with auto-draw");
+        gm.pen->DrawAutoComplete(DrawStatus::AutoComplete);
+        return;
+    }
+    if (!PaletteState::Find()) {
+        if (!warnedNoPalette) Debug::LogWarning("autoplay: no palette in the scene; picking colours through GameManager");
+        warnedNoPalette = true;
+        gm.PickColor(index);
+        return;
+    }
+    if (!PaletteState::IsSettled()) return;  // still sliding in
+    GameObject* button = PaletteState::ButtonFor(index);
+    auto at = button && DriveHooks::screenPointOf ? DriveHooks::screenPointOf(button) : std::nullopt;
+    if (!at) {
+        Fail("palette button " + std::to_string(index) + " of " + CountryOf(gm) + " is not on screen");
+        return;
+    }
+    touchX = at->x;
+    touchY = at->y;
+    touch = Touch::Tapping;
+    Input::InjectPress(*at);
+}
+
+void Autoplay::HandleWin(GameManager& gm) {
+    if (resultTime < 0 || resultLevel != gm.currentLevelIndex()) {
+        resultTime = Time::time;
+        resultLevel = gm.currentLevelIndex();
+        ++won;
+        Progress();
+        Debug::Log("autoplay: won level " + std::to_string(gm.currentLevelIndex()) + " (" + CountryOf(gm) + "), " +
+                   std::to_string(won) + " of " + std::to_string(targetLevels));
+        return;
+    }
+    if (done() || Time::time - resultTime < HANDOVER_SECONDS) return;
+    UserData* u = GameSystem::userdata.get();
+    if (!u) {
+        Fail("no player record to move on");
+        return;
+    }
+    // What the congratulation popup does on its way to the map, without the map.
+    int from = u->level;
+    u->level += 1;
+    if (u->maxLevel < u->level) u->maxLevel = u->level;
+    GameSystem::SaveUserDataToLocal();
+    Debug::Log("autoplay: no congratulation flow took over; moved the record from level " + std::to_string(from) +
+               " to " + std::to_string(u->level) + ", saved, and started it");
+    resultTime = -1;
+    gm.LoadLevelAndStartGame(u->level);
+}
+
+void Autoplay::HandleLoss(GameManager& gm) {
+    if (resultTime < 0 || resultLevel != gm.currentLevelIndex()) {
+        resultTime = Time::time;
+        resultLevel = gm.currentLevelIndex();
+        ++lost;
+        Progress();
+        Debug::LogError("autoplay: lost level " + std::to_string(gm.currentLevelIndex()) + " (" + CountryOf(gm) +
+                        ") playing every colour right");
+        if (lost >= MAX_LOSSES) Fail(std::to_string(lost) + " levels lost");
+        return;
+    }
+    if (Time::time - resultTime < HANDOVER_SECONDS) return;
+    // The lose popup restarts the flag after its sequence; without it, autoplay does.
+    Debug::Log("autoplay: no lose popup took over; restarting level " + std::to_string(gm.currentLevelIndex()));
+    resultTime = -1;
+    gm.RestartLevel();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Plays levels correctly, for soaks and benchmarks: it holds the drawing area through every
+// element, taps the palette button of each colour element's correct colour, and moves on after a
+// win. It only queues input, through the same path a finger takes, and reads the game's state;
+// the game does the rest. Call BeforeFrame before every frame.
+//
+// After a win the game's own flow (congratulation, map, next country) is given a few seconds to
+// start the next level. Where that flow is not in the scene, autoplay moves the record on one
+// level as the congratulation does (level, maxLevel, save) and starts it, and logs that it did.
+#include <string>
+
+class GameManager;
+
+class Autoplay {
+public:
+    static constexpr float HANDOVER_SECONDS = 3;   // scaled clock after a win before autoplay moves on
+    static constexpr float STUCK_SECONDS = 120;    // scaled clock without progress before giving up
+    static constexpr int MAX_LOSSES = 3;           // a correct player never loses; this many is a fault
+
+    explicit Autoplay(int levels);
+
+    void BeforeFrame();
+    bool done() const { return won >= targetLevels; }
+    bool failed() const { return !failure.empty(); }
+    const std::string& failureReason() const { return failure; }
+    int levelsWon() const { return won; }
+    int levelsLost() const { return lost; }
+    int target() const { return targetLevels; }
+
+private:
+    enum class Touch { None, Holding, Tapping };
+
+    void Progress();  // something moved: the stuck clock starts again
+    void Fail(const std::string& why);
+    void HandleWin(GameManager& gm);
+    void HandleLoss(GameManager& gm);
+    void Play(GameManager& gm);
+    void PickColor(GameManager& gm);
+
+    int targetLevels;
+    int won = 0;
+    int lost = 0;
+    std::string failure;
+
+    Touch touch = Touch::None;
+    int touchElement = -1;       // element index held
+    const void* touchLevel = nullptr;
+    float touchX = 0, touchY = 0;
+    int cooldown = 0;            // frames to let the game settle after a release
+
+    float resultTime = -1;       // scaled clock when the current win or loss was first seen
+    int resultLevel = -1;        // currentLevelIndex of that result
+    float lastProgress = 0;
+    int lastElement = -1;
+    const void* lastLevel = nullptr;
+    bool warnedNoPalette = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The scene's UI art: textures the content tool rasterised from content/ui/*.svg into the pack's
+// ui folder, made into sprites. A picture that is missing is logged once and comes back null, so
+// the object it was meant for draws as a plain shape instead of failing the scene.
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+class ContentStore;
+
+class SceneArt {
+public:
+    explicit SceneArt(ContentStore& store) : store(store) {}
+
+    // "ui/<name>.png" as a sprite of the whole picture; pixelsPerUnit sets its world size.
+    SpritePtr SpriteOf(const std::string& name, float pixelsPerUnit = 100, Vector2 pivot = {0.5f, 0.5f});
+    // The picture itself (particle textures).
+    TexturePtr TextureOf(const std::string& name);
+
+private:
+    ContentStore& store;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// Where things sit on a portrait phone. World: the flag (4.2 × 3.15 units) is placed at the
+// origin; the camera shows 5 units across, so the flag keeps a 0.4-unit margin each side, and it
+// stands a little above the middle of the screen to leave the bottom to the palette. Canvas: the
+// 1080×1920 reference, matched by width; top elements anchor to the top edge and the palette to
+// the bottom edge, so taller phones only widen the gap around the flag.
+#include "engine/core/Math.h"
+
+namespace SceneLayout {
+// World, units.
+constexpr float VIEW_HALF_WIDTH = 2.5f;                 // CameraFitWidth.ratio
+constexpr Vector3 CAMERA_POSITION{0, -0.35f, -10};
+constexpr Vector3 PEN_START_POS{1.45f, -2.3f, 0};       // below the flag's right half
+constexpr Vector3 PEN_HIDE_POS{3.9f, -5.8f, 0};         // off the bottom-right corner
+constexpr float BACKGROUND_PPU = 108;                   // 540 × 960 art over a 5 × 8.9 view
+constexpr float UI_PPU = 160;                           // pack art drawn at the flags' density
+constexpr float PEN_PPU = 118;                          // the 128 px pen is about 1.1 units
+constexpr Vector2 PEN_TIP_PIVOT{0.18f, 0.18f};          // the tip of pen.svg and brush_handle.svg
+constexpr float PRAISE_PPU = 210;                       // 360 × 120 px praise art, 1.7 units wide
+constexpr float STRIPE_SIZE = 10;                       // guide stripe rect, covers any element of a flag
+
+// Sorting orders: flag elements use 8..70 (the pack's 10 + 3k and 40 + 3j).
+constexpr int ORDER_BACKGROUND = -1000;
+constexpr int ORDER_CARD = -500;
+constexpr int ORDER_PEN = 200;
+constexpr int ORDER_BURST = 250;
+constexpr int ORDER_PRAISE = 300;
+
+// Canvas, reference units.
+constexpr float TOP_ROW_Y = -120;          // centre of the top buttons, from the top edge
+constexpr float SMALL_BUTTON = 150;        // the three small gameplay buttons
+constexpr float EDGE_MARGIN = 40;
+constexpr float TITLE_Y = -300;            // centre of the country name, from the top edge
+constexpr Vector2 TITLE_SIZE{820, 124};
+constexpr float PALETTE_HEIGHT = 230;      // the tray, shown 40 above the bottom edge
+constexpr float ABOVE_PALETTE = 300;       // lowest free height above the shown tray
+}  // namespace SceneLayout
