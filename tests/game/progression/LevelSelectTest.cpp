@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentStore.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "game/map/TextureAsset.h"
 #include "tests/game/progression/LevelSelectFixture.h"
 
 using lstest::LevelSelectTest;
@@ -207,4 +211,48 @@ TEST_F(LevelSelectTest, LevelOrderPicksTheProviderAtEveryUse) {
     orderType = 4;
     popup->ShowTab(0);
     EXPECT_EQ(popup->buttons[0]->txtName->text(), "First0");
+}
+
+// Pictures come from the provider's list; the silhouette is the same picture tinted black.
+TEST_F(LevelSelectTest, FlagPicturesLoadIntoTheirSlotsAndAFailedOneLeavesThePrevious) {
+    ContentStore& store = world.Module<ContentStore>();
+    store.SetRoot(dataDir.string());
+    TextureAsset::Register(store);
+    std::filesystem::create_directories(dataDir / "flags");
+    // Country<i> is i + 1 pixels wide; Country13 has no file.
+    for (int i = 0; i < 24; ++i) {
+        if (i == 13) continue;
+        std::vector<uint8_t> rgba(static_cast<size_t>((i + 1) * 2 * 4), 255);
+        ASSERT_TRUE(WritePNG((dataDir / "flags" / (Name(i) + ".png")).string(), i + 1, 2, rgba.data()));
+    }
+    MakeCatalogue(24, 0);
+    PopupSelectLevelDataProvider* provider = MakeProvider(24);
+    provider->levelProperty = GameObject::Create("Pictures")->AddComponent<AddresableProperty>();
+    MakePopup({provider});
+    Draw(Name(2));
+    popupObj->SetActive(true);
+    popup->Next();  // page 1 asked for before page 0's pictures arrive
+    world.StepFrames(10);
+    for (int slot = 0; slot < PAGE_SIZE; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        ButtonSelectLevel* b = popup->buttons[static_cast<size_t>(slot)];
+        int level = PAGE_SIZE + slot;
+        if (level == 13) {
+            EXPECT_EQ(b->imgDemo->sprite, nullptr);
+            continue;
+        }
+        ASSERT_NE(b->imgDemo->sprite, nullptr);
+        EXPECT_EQ(b->imgDemo->sprite->texture()->width(), level + 1) << "page 0's late picture is not shown here";
+        EXPECT_EQ(b->imgDemo->color, Color(0, 0, 0, 1));
+    }
+    popup->Previous();
+    world.StepFrames(10);
+    ASSERT_NE(popup->buttons[1]->imgDemo->sprite, nullptr);
+    EXPECT_EQ(popup->buttons[2]->imgDemo->sprite->texture()->width(), 3);
+    EXPECT_EQ(popup->buttons[2]->imgDemo->color, Color(1, 1, 1, 1)) << "a drawn country in colour";
+    SpritePtr previous = popup->buttons[1]->imgDemo->sprite;
+    popup->Next();
+    world.StepFrames(10);
+    EXPECT_EQ(popup->buttons[1]->imgDemo->sprite, previous) << "Country13 failed to load";
+    EXPECT_EQ(popup->buttons[1]->txtName->text(), Name(13));
 }
