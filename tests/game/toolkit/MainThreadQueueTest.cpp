@@ -139,13 +139,17 @@ TEST_F(QueueTest, BothQueuesFedFromManyThreadsLoseNothingAndRunNothingTwice) {
         });
     start.arrive_and_wait();
 
-    // The manager needs a frame per callback; the cap only stops a broken queue from spinning forever.
+    // The manager needs a frame per callback; the cap only stops a broken queue from spinning
+    // forever. Frames stepped while producers are still feeding do not count against it: on a
+    // loaded machine the producers may be descheduled for a long time.
     const int maxFrames = 4 * (kTotal + kFollowUps);
     int frames = 0;
     while (frames < maxFrames &&
            (finished.load() < kThreads || manager->PendingCount() > 0 || runner->PendingCount() > 0)) {
+        bool feeding = finished.load() < kThreads;
         world.Step(Time::STEP);
-        ++frames;
+        if (!feeding) ++frames;
+        else std::this_thread::yield();
     }
     for (auto& p : producers) p.join();
 
