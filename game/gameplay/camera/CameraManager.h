@@ -1,6 +1,7 @@
 #pragma once
 // The level camera: a fixed visible width through the camera-fit component, a small zoom-in at
-// level start and back out on a win.
+// level start and back out on a win. Set cameraFitWidth before the object wakes: the camera's
+// position is taken then, as the one ResetZoomAndPosition returns to.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/gameplay/GameplayLinks.h"
