@@ -1,0 +1,349 @@
+// The real flagtrail binary playing the game headless: through drive mode as a player would
+// (looking at each state before the next touch), through its screenshots, and under --autoplay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Texture.h"
+#include "tests/game/scene/DriveProcess.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path PACK = FLAGTRAIL_PACK_DIR;
+
+fs::path FreshDir(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("flagtrail-scene-drive-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p / "data");
+    return p;
+}
+
+json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return json::parse(in, nullptr, false);
+}
+
+json Catalog() { return ReadJson(PACK / "catalog.json"); }
+std::string CuratedKey(int index) { return Catalog()["levelOrders"][0]["levels"][index]; }
+std::string CuratedCountry(int index) { return Catalog()["levels"][CuratedKey(index)]["countryName"]; }
+
+// A save file as an earlier run would have left it; the fields not given keep their defaults.
+void WriteRecord(const fs::path& dir, const json& fields) { std::ofstream(dir / "data" / "user_data") << fields.dump(); }
+json SavedRecord(const fs::path& dir) { return ReadJson(dir / "data" / "user_data"); }
+
+bool SameColor(const json& a, const json& b, double tol = 1e-3) {
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(a[i].get<double>() - b[i].get<double>()) > tol) return false;
+    return true;
+}
+
+int ColorIndex(const json& level, const json& color) {
+    for (size_t i = 0; i < level["colors"].size(); ++i)
+        if (SameColor(level["colors"][i], color, 1e-4)) return int(i);
+    return -1;
+}
+
+class Game {
+public:
+    explicit Game(const fs::path& dir)
+        : dir(dir), proc(FLAGTRAIL_EXE, {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()},
+                         (dir / "stderr.txt").string()) {}
+
+    json Send(const json& c) { return proc.Send(c); }
+    // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
+    json State() { return Send({{"cmd", "snapshot"}, {"path", "GameManager"}})["state"]; }
+    json Step(int frames) { return Send({{"cmd", "step"}, {"frames", frames}}); }
+
+    // Picks the correct colour of the current element, or the next palette colour after it when
+    // `wrong`; false while the palette is not open yet.
+    bool Pick(const json& game, bool wrong) {
+        const json& level = game["level"];
+        const json& e = level["elements"][level["current"].get<int>()];
+        int index = ColorIndex(level, e["correctColor"]);
+        EXPECT_GE(index, 0) << "the correct colour of " << e["name"] << " is not in the palette";
+        if (wrong) index = (index + 1) % int(level["colors"].size());
+        if (!game["palette"]["open"].get<bool>()) return false;
+        json tap = Send({{"cmd", "tap"}, {"path", game["palette"]["buttons"][index]}});
+        EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
+        EXPECT_EQ(tap["hit"], game["palette"]["buttons"][index]) << "something lies over the palette button";
+        return true;
+    }
+
+    // Plays until the level is decided, or until element `stopAt` is current with its colour
+    // picked and the brush ready. Colour element `wrongAt` gets a wrong colour.
+    json Play(int wrongAt = -1, int stopAt = -1) {
+        for (int guard = 0; guard < 500; ++guard) {
+            json g = State()["game"];
+            std::string state = g["playState"];
+            if (state == "Win" || state == "Lose") return g;
+            if (state != "Playing") {
+                Step(10);
+                continue;
+            }
+            int current = g["level"]["current"];
+            std::string pen = g["pen"]["state"];
+            if (pen == "WaitForPickColor") {
+                if (!Pick(g, current == wrongAt)) Step(5);
+                continue;
+            }
+            if (current == stopAt) return g;
+            json d = Send({{"cmd", "draw"}});
+            EXPECT_TRUE(d["ok"].get<bool>()) << d.dump();
+            if (!d["ok"].get<bool>()) return g;
+        }
+        ADD_FAILURE() << "the level was not decided";
+        return State()["game"];
+    }
+
+    fs::path dir;
+    DriveProcess proc;
+};
+
+// Where the gameplay camera puts world points on the 540×960 screen.
+struct View {
+    double cx = 0, cy = 0, halfH = 5, halfW = 5;
+    int width = 540, height = 960;
+    double ScreenX(double wx) const { return (wx - cx) / halfW * width / 2 + width / 2.0; }
+    double ScreenY(double wy) const { return (wy - cy) / halfH * height / 2 + height / 2.0; }
+    double WorldX(double sx) const { return (sx + 0.5 - width / 2.0) / (width / 2.0) * halfW + cx; }
+    double WorldY(double sy) const { return (sy + 0.5 - height / 2.0) / (height / 2.0) * halfH + cy; }
+};
+
+View ViewOf(Game& game) {
+    json snap = game.Send({{"cmd", "snapshot"}, {"path", "Main Camera"}});
+    View v;
+    v.cx = snap["object"]["position"][0];
+    v.cy = snap["object"]["position"][1];
+    v.halfH = snap["object"]["components"]["Camera"]["orthographicSize"];
+    v.width = snap["screen"]["width"];
+    v.height = snap["screen"]["height"];
+    v.halfW = v.halfH * v.width / v.height;
+    return v;
+}
+
+double Distance255(const Color& a, double r, double g, double b) {
+    double dr = (a.r - r) * 255, dg = (a.g - g) * 255, db = (a.b - b) * 255;
+    return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+fs::path ShotDir() {
+    fs::path p = SCREENSHOT_DIR;
+    fs::create_directories(p);
+    return p;
+}
+}  // namespace
+
+TEST(GameDrive, PlaysTheFirstCuratedLevelFromStartToWin) {
+    fs::path dir = FreshDir("win");
+    Game game(dir);
+    ASSERT_TRUE(game.proc.running());
+    game.Step(2);
+    json start = game.State();
+    EXPECT_EQ(start["game"]["playState"], "Playing");
+    EXPECT_EQ(start["game"]["currentLevelIndex"], 0);
+    EXPECT_EQ(start["game"]["level"]["country"], CuratedCountry(0));
+    EXPECT_EQ(start["game"]["level"]["current"], 0);
+    EXPECT_EQ(start["game"]["pen"]["look"], "Pen");
+
+    json end = game.Play();
+    EXPECT_EQ(end["playState"], "Win");
+    const json& level = end["level"];
+    EXPECT_EQ(level["current"], level["count"]);
+    for (const json& e : level["elements"]) {
+        EXPECT_TRUE(e["drawn"].get<bool>()) << e["name"];
+        if (e["type"] == "Line") EXPECT_TRUE(SameColor(e["color"], json({0, 0, 0, 1}))) << e["name"];
+        else EXPECT_TRUE(SameColor(e["color"], e["correctColor"], 1e-4)) << e["name"];
+    }
+    json record = game.State()["record"];
+    EXPECT_EQ(record["winCount"], 1);
+    EXPECT_EQ(record["loseCount"], 0);
+    EXPECT_EQ(game.proc.Quit(), 0);
+    json saved = SavedRecord(dir);
+    EXPECT_EQ(saved["winCount"], 1) << "the win is saved when the flag is decided";
+    EXPECT_EQ(saved["loseCount"], 0);
+    fs::remove_all(dir);
+}
+
+TEST(GameDrive, OneWrongColourLosesTheLevelAndTheLossIsCountedAndSaved) {
+    fs::path dir = FreshDir("lose");
+    Game game(dir);
+    game.Step(2);
+    json start = game.State()["game"]["level"];
+    int lastColor = -1;
+    for (size_t i = 0; i < start["elements"].size(); ++i)
+        if (start["elements"][i]["type"] != "Line") lastColor = int(i);
+    ASSERT_GE(lastColor, 0);
+
+    json end = game.Play(lastColor);
+    EXPECT_EQ(end["playState"], "Lose");
+    const json& wrong = end["level"]["elements"][lastColor];
+    EXPECT_TRUE(wrong["drawn"].get<bool>());
+    EXPECT_FALSE(SameColor(wrong["color"], wrong["correctColor"], 1e-4)) << "the wrong colour is what it shows";
+    json record = game.State()["record"];
+    EXPECT_EQ(record["loseCount"], 1);
+    EXPECT_EQ(record["winCount"], 0);
+    EXPECT_EQ(game.proc.Quit(), 0);
+    json saved = SavedRecord(dir);
+    EXPECT_EQ(saved["loseCount"], 1);
+    EXPECT_EQ(saved["winCount"], 0);
+    fs::remove_all(dir);
+}
+
+TEST(GameDrive, StrokeHalfWayThroughAColourElementIsClippedToTheElement) {
+    fs::path dir = FreshDir("stroke");
+    Game game(dir);
+    game.Step(2);
+    json start = game.State()["game"]["level"];
+    int target = -1;
+    for (size_t i = 0; i < start["elements"].size(); ++i)
+        if (start["elements"][i]["type"] != "Line") target = int(i);
+    ASSERT_GE(target, 0);
+
+    // Everything before the last colour element, then its colour, then half its path.
+    json g = game.Play(-1, target);
+    ASSERT_EQ(g["level"]["current"], target);
+    game.Step(60);  // the brush glides in
+    ASSERT_TRUE(game.Send({{"cmd", "press"}, {"path", "Canvas/PenDrawArea"}})["ok"].get<bool>());
+    json pen;
+    for (int i = 0; i < 600; ++i) {
+        game.Step(2);
+        pen = game.State()["game"]["pen"];
+        if (pen["currentIndex"].get<int>() * 2 >= pen["pointCount"].get<int>()) break;
+    }
+    ASSERT_GE(pen["currentIndex"].get<int>() * 2, pen["pointCount"].get<int>());
+    fs::path shot = ShotDir() / "stroke_half_way.png";
+    ASSERT_TRUE(game.Send({{"cmd", "screenshot"}, {"path", shot.string()}})["ok"].get<bool>());
+    json e = game.State()["game"]["level"]["elements"][target];
+    EXPECT_FALSE(e["drawn"].get<bool>()) << "the element's own sprite must not be showing yet";
+    View view = ViewOf(game);
+    game.Send({{"cmd", "release"}, {"path", "Canvas/PenDrawArea"}});
+
+    TexturePtr frame = Texture::Load(shot.string());
+    TexturePtr sprite = Texture::Load((PACK / e["sprite"].get<std::string>()).string());
+    ASSERT_TRUE(frame && sprite);
+    const double ppu = 160;
+    double ex = e["position"][0], ey = e["position"][1];
+    auto inside = [&](double wx, double wy) {
+        int u = int(std::floor((wx - ex) * ppu + sprite->width() / 2.0));
+        int v = int(std::floor((wy - ey) * ppu + sprite->height() / 2.0));
+        if (u < 0 || v < 0 || u >= sprite->width() || v >= sprite->height()) return false;
+        return sprite->GetPixel(u, v).a > 0.02f;
+    };
+    double r = e["correctColor"][0], gr = e["correctColor"][1], b = e["correctColor"][2];
+    double px = pen["position"][0], py = pen["position"][1];
+    double onePixel = 2 * view.halfW / view.width;
+    int painted = 0, area = 0, outside = 0;
+    for (int y = 0; y < frame->height(); ++y)
+        for (int x = 0; x < frame->width(); ++x) {
+            double wx = view.WorldX(x), wy = view.WorldY(y);
+            // The brush's own bristles carry the colour too: leave the pen's picture out.
+            bool underPen = wx > px - 0.15 && wx < px + 1.2 && wy > py - 0.15 && wy < py + 1.2;
+            bool in = inside(wx, wy);
+            // The element's edge, within two pixels either way, belongs to neither side.
+            bool edge = in != inside(wx + 2 * onePixel, wy) || in != inside(wx - 2 * onePixel, wy) ||
+                        in != inside(wx, wy + 2 * onePixel) || in != inside(wx, wy - 2 * onePixel);
+            if (underPen || edge) continue;
+            bool colored = Distance255(frame->GetPixel(x, y), r, gr, b) < 20;
+            if (in) {
+                ++area;
+                painted += colored;
+            } else {
+                outside += colored;
+            }
+        }
+    ASSERT_GT(area, 1000);
+    double share = double(painted) / area;
+    EXPECT_GT(share, 0.2) << "half-way the stroke covers a good part of the element";
+    EXPECT_LT(share, 0.85) << "half-way the stroke cannot cover the whole element";
+    EXPECT_LE(outside, 10) << "stroke pixels outside the element: the mask does not clip";
+    EXPECT_EQ(game.proc.Quit(), 0);
+    fs::remove_all(dir);
+}
+
+// The finished flag on screen against the content tool's composite of its elements.
+class FinishedFlag : public ::testing::TestWithParam<int> {};
+
+TEST_P(FinishedFlag, AgreesWithTheContentToolsComposite) {
+    int index = GetParam();
+    std::string key = CuratedKey(index);
+    fs::path dir = FreshDir("flag-" + key);
+    WriteRecord(dir, {{"level", index}, {"maxLevel", index}});
+    Game game(dir);
+    game.Step(2);
+    json end = game.Play();
+    ASSERT_EQ(end["playState"], "Win");
+    ASSERT_EQ(end["level"]["country"], CuratedCountry(index));
+    game.Step(240);  // praise, bursts and the parking pen are gone
+    fs::path shot = ShotDir() / ("finished_" + key + ".png");
+    ASSERT_TRUE(game.Send({{"cmd", "screenshot"}, {"path", shot.string()}})["ok"].get<bool>());
+    View view = ViewOf(game);
+    EXPECT_EQ(game.proc.Quit(), 0);
+
+    TexturePtr frame = Texture::Load(shot.string());
+    TexturePtr composite = Texture::Load((PACK / ".build" / "levels" / (key + ".cut.png")).string());
+    ASSERT_TRUE(frame && composite);
+    // The flag is 4.2 × 3.15 units at the origin, 160 composite pixels a unit.
+    const double ppu = 160, halfW = composite->width() / ppu / 2, halfH = composite->height() / ppu / 2;
+    int x0 = int(std::ceil(view.ScreenX(-halfW))), x1 = int(std::floor(view.ScreenX(halfW)));
+    int y0 = int(std::ceil(view.ScreenY(-halfH))), y1 = int(std::floor(view.ScreenY(halfH)));
+    int agree = 0, total = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            int u = std::clamp(int((view.WorldX(x) + halfW) * ppu), 0, composite->width() - 1);
+            int v = std::clamp(int((view.WorldY(y) + halfH) * ppu), 0, composite->height() - 1);
+            Color want = composite->GetPixel(u, v);
+            agree += Distance255(frame->GetPixel(x, y), want.r, want.g, want.b) <= 30;
+            ++total;
+        }
+    ASSERT_GT(total, 100000);
+    double share = double(agree) / total;
+    EXPECT_GE(share, 0.95) << key << ": " << agree << " of " << total << " pixels agree";
+    RecordProperty("agreement_" + key, std::to_string(share));
+    fs::remove_all(dir);
+}
+
+// The first flag, one with a cross, and one with a detailed emblem further on.
+INSTANTIATE_TEST_SUITE_P(Curated, FinishedFlag, ::testing::Values(0, 15, 28),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param); });
+
+TEST(GameAutoplay, PlaysNLevelsCorrectlyAndExitsWithTheRecordSaved) {
+    fs::path dir = FreshDir("autoplay");
+    std::string cmd = std::string("'") + FLAGTRAIL_EXE + "' --headless --autoplay 3 --data-dir '" +
+                      (dir / "data").string() + "' > '" + (dir / "out.txt").string() + "' 2> '" +
+                      (dir / "stderr.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    json summary = ReadJson(dir / "out.txt");
+    EXPECT_TRUE(summary["ok"].get<bool>()) << summary.dump();
+    EXPECT_EQ(summary["won"], 3);
+    EXPECT_EQ(summary["lost"], 0);
+    json saved = SavedRecord(dir);
+    EXPECT_EQ(saved["level"], 2) << "moved on after the first two wins, the third left to play on";
+    EXPECT_EQ(saved["maxLevel"], 2);
+    EXPECT_EQ(saved["winCount"], 3);
+    EXPECT_EQ(saved["loseCount"], 0);
+    fs::remove_all(dir);
+}
+
+TEST(GameAutoplay, RefusesToPlayOnThePlayersOwnSave) {
+    struct Case {
+        const char* args;
+    } cases[] = {{"--headless --autoplay 2"}, {"--autoplay 2 --data-dir /tmp/x"}, {"--headless --autoplay 0 --data-dir /tmp/x"}};
+    for (const Case& c : cases) {
+        std::string cmd = std::string("'") + FLAGTRAIL_EXE + "' " + c.args + " > /dev/null 2>&1";
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
+    }
+}
