@@ -64,6 +64,7 @@ struct StripeLook {
     float lineWidth;   // world units
     int count;         // lines in the conveyor
     float speed;       // seconds a line takes across
+    float slant;       // x run of a line over the stripe's height: 0 upright, 1 at 45 degrees
 };
 
 // A guide stripe: a tint rect larger than any element, shown only inside the element's mask, with
@@ -78,7 +79,8 @@ GameObject* Stripe(SceneTemplates& t, SceneArt& art, const char* name, const Str
     auto line = GameObject::CreateDetached(std::string(name) + "Line");
     auto* lr = line->AddComponent<LineRenderer>();
     lr->useWorldSpace = false;
-    lr->SetPositions({{-0.35f, -STRIPE_SIZE / 2, 0}, {0.35f, STRIPE_SIZE / 2, 0}});
+    float run = look.slant * STRIPE_SIZE / 2;
+    lr->SetPositions({{-run, -STRIPE_SIZE / 2, 0}, {run, STRIPE_SIZE / 2, 0}});
     lr->widthMultiplier = look.lineWidth;
     lr->startColor = lr->endColor = look.line;
     lr->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
@@ -97,12 +99,14 @@ DrawManager* BuildDrawManager(SceneTemplates& t, SceneArt& art) {
     auto* dm = GameObject::Create("DrawManager")->AddComponent<DrawManager>();
     dm->brushLine = Stroke(t, "BrushLine", 0.06f, 4)->GetComponent<LineRenderer>();
     dm->brushColor = Stroke(t, "BrushColor", 0.4f, 6)->GetComponent<LineRenderer>();
-    // Lines: the outline to trace shows grey with darker dashes running along it.
-    dm->stripeLine = Stripe(t, art, "StripeLine", {{0.55f, 0.6f, 0.7f, 0.75f}, {0.25f, 0.32f, 0.48f, 0.9f}, 0.12f, 18, 4})
-                         ->GetComponent<SpriteRenderer>();
+    // Lines: the outline to trace shows grey, with darker dashes running along it whichever way
+    // it goes (the conveyor's lines cross it at 45 degrees).
+    dm->stripeLine =
+        Stripe(t, art, "StripeLine", {{0.55f, 0.6f, 0.7f, 0.75f}, {0.25f, 0.32f, 0.48f, 0.9f}, 0.1f, 24, 5, 1})
+            ->GetComponent<SpriteRenderer>();
     // Colours: the area to fill is shaded, with light bands sweeping over it.
     dm->stripeColorSolid =
-        Stripe(t, art, "StripeColorSolid", {{0.55f, 0.64f, 0.8f, 0.32f}, {1, 1, 1, 0.5f}, 0.18f, 14, 6})
+        Stripe(t, art, "StripeColorSolid", {{0.55f, 0.64f, 0.8f, 0.32f}, {1, 1, 1, 0.5f}, 0.18f, 14, 6, 0.07f})
             ->GetComponent<SpriteRenderer>();
     return dm;
 }
@@ -165,7 +169,7 @@ std::vector<TextEffect*> BuildPraise(SceneTemplates& t, SceneArt& art, AudioClip
         auto g = GameObject::CreateDetached(std::string("Praise_") + word);
         AddSprite(g.get(), art.SpriteOf(std::string("praise_") + word, PRAISE_PPU), ORDER_PRAISE);
         auto* te = g->AddComponent<TextEffect>();
-        te->distance = 1.4f;
+        te->distance = 1.1f;  // rises about 1.3 units: stays clear of the title from mid-flag
         te->audio = praise;
         texts.push_back(t.Keep(std::move(g))->GetComponent<TextEffect>());
     }
