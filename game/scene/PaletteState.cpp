@@ -49,6 +49,7 @@ json PaletteState::Describe() {
         buttons.push_back(ScenePath::Of(*b->gameObject));
     }
     return {{"present", true},
+            {"shown", p->canvasGroup && p->canvasGroup->alpha > 0},
             {"open", IsSettled()},
             {"alpha", p->canvasGroup ? R4(p->canvasGroup->alpha) : 0.0},
             {"colors", colors},

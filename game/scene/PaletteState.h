@@ -8,7 +8,7 @@ class GameObject;
 
 namespace PaletteState {
 ColorGroup* Find();  // the controller's palette, null without one
-// {"present", "open" (interactable and settled at its shown place), "alpha", "colors" of the shown
+// {"present", "shown" (not faded out), "open" (interactable and settled at its shown place), "alpha", "colors" of the shown
 // buttons in order, "buttons" (their hierarchy paths), "changeColorPanel" alpha}.
 nlohmann::json Describe();
 // Open and no longer moving: a tap lands where the button is drawn.
