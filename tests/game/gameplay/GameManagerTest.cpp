@@ -192,6 +192,7 @@ TEST_F(GameplayTest, RestartAfterLossKeepsTheOutlinesAndReportsARestart) {
     for (int i = 0; i < 2; ++i) PickAndDraw(2);  // both areas blue: lost
     ASSERT_EQ(gm->gamePlayState(), GamePlayState::Lose);
     LevelDrawFlag* lost = Level();
+    Handle<LevelDrawFlag> lostHandle = lost;
     calls.Clear();
     gm->RestartLevel();
     EXPECT_NE(Level(), lost);
@@ -203,7 +204,7 @@ TEST_F(GameplayTest, RestartAfterLossKeepsTheOutlinesAndReportsARestart) {
     EXPECT_EQ(calls.Count("level_start 0 restart"), 1);
     EXPECT_EQ(calls.Count("track start 0"), 0) << "no tracking on a restart";
     Step(1);
-    EXPECT_FALSE(Handle<LevelDrawFlag>(lost)) << "the lost copy is destroyed";
+    EXPECT_FALSE(lostHandle) << "the lost copy is destroyed";
     PickAndDraw(0);
     PickAndDraw(1);
     EXPECT_EQ(gm->gamePlayState(), GamePlayState::Win);
