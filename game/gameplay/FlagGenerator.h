@@ -4,14 +4,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Sprite.h"
+#include "game/gameplay/FlagAuthoring.h"
 
 class GameObject;
 class SpriteRenderer;
 
 class FlagGenerator : public ComponentT<FlagGenerator> {
 public:
-    static constexpr float DEFAULT_LINE_SPEED = 3;
-    static constexpr float DEFAULT_COLOR_SPEED = 5;
+    static constexpr float DEFAULT_LINE_SPEED = FlagAuthoring::DEFAULT_LINE_SPEED;
+    static constexpr float DEFAULT_COLOR_SPEED = FlagAuthoring::DEFAULT_COLOR_SPEED;
 
     GameObject* levelBase = nullptr;   // template with LevelDrawFlag and a child "Border"
     SpriteRenderer* source = nullptr;  // template of each element's sprite

@@ -9,6 +9,11 @@
 #include "content/PackBuilder.h"
 #include "content/PackCheck.h"
 #include "content/Raster.h"
+#include "game/gameplay/FlagAuthoring.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
@@ -16,6 +21,9 @@ const char* USAGE = R"(usage:
   flagtrail-content build --src DIR --out DIR [--jobs N] [--force] [--only FR,DE] [--quiet]
   flagtrail-content check --pack DIR [--src DIR]
   flagtrail-content preview --pack DIR --level KEY --out FILE.png [--scale S]
+  flagtrail-content order --level FILE.json [--out FILE.json]
+  flagtrail-content generate --base BASE.json --lines A.png,B.png --colors C.png,D.png --out FILE.json
+                             [--ppu N]
   flagtrail-content --help | --version
 
 build   Cuts every flag of DIR/content/manifest.json (SVGs from DIR/node_modules/flag-icons)
@@ -29,7 +37,44 @@ check   Verifies a built pack: template structure, correct colours, brush covera
         Exit status 1 on any problem.
 preview Draws a built level's pen routes over its flag (outlines magenta, colour sweeps
         cyan, starts as dots), at S times the pack's resolution (default 1).
+order   Authoring: renumbers a level template's colour elements in hierarchy order (sorting
+        order -k, except "__color_base") and takes each sprite's colour as its correct colour.
+        Writes --out, or the template itself.
+generate
+        Authoring: a new level template from BASE.json (a root with LevelDrawFlag and a child
+        "Border"), one line element per --lines sprite and one colour element per --colors
+        sprite (paths relative to the pack, --ppu pixels per unit, default 160), then `order`.
+        Spline points are left empty, to be placed by hand.
 )";
+
+bool ReadJson(const std::string& path, nlohmann::json& out) {
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "flagtrail-content: cannot read " << path << "\n";
+        return false;
+    }
+    out = nlohmann::json::parse(in, nullptr, false);
+    if (out.is_discarded() || !out.is_object()) {
+        std::cerr << "flagtrail-content: " << path << " is not a JSON object\n";
+        return false;
+    }
+    return true;
+}
+
+bool WriteJson(const std::string& path, const nlohmann::json& j) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << j.dump(1, '\t') << "\n";
+    if (!out) std::cerr << "flagtrail-content: cannot write " << path << "\n";
+    return static_cast<bool>(out);
+}
+
+std::vector<std::string> SplitList(const std::string& s) {
+    std::vector<std::string> out;
+    std::stringstream ss(s);
+    for (std::string k; std::getline(ss, k, ',');)
+        if (!k.empty()) out.push_back(k);
+    return out;
+}
 
 int Usage(const std::string& error) {
     std::cerr << "flagtrail-content: " << error << "\n" << USAGE;
@@ -55,6 +100,8 @@ int main(int argc, char** argv) {
     std::string level;
     fs::path previewOut;
     double scale = 1;
+    std::string levelFile, baseFile, linesList, colorsList, authorOut;
+    double ppu = 160;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -63,9 +110,16 @@ int main(int argc, char** argv) {
         };
         try {
             if (a == "--src") build.src = check.src = value();
-            else if (a == "--out") build.out = previewOut = value();
+            else if (a == "--out") build.out = previewOut = authorOut = value();
+            else if (a == "--base") baseFile = value();
+            else if (a == "--lines") linesList = value();
+            else if (a == "--colors") colorsList = value();
+            else if (a == "--ppu") ppu = std::stod(value());
             else if (a == "--pack") check.pack = value();
-            else if (a == "--level") level = Upper(value());
+            else if (a == "--level") {
+                levelFile = value();
+                level = Upper(levelFile);
+            }
             else if (a == "--scale") scale = std::stod(value());
             else if (a == "--jobs") build.jobs = std::stoi(value());
             else if (a == "--force") build.force = true;
@@ -107,6 +161,32 @@ int main(int argc, char** argv) {
         }
         ReleaseLibraryCaches();
         return 0;
+    }
+    if (cmd == "order") {
+        if (levelFile.empty()) return Usage("order needs --level FILE.json");
+        nlohmann::json tmpl;
+        if (!ReadJson(levelFile, tmpl)) return 1;
+        // The JSON overload, named explicitly: the other one takes a scene object.
+        int (*orderJson)(nlohmann::json&) = &FlagAuthoring::UpdateColorAndOrder;
+        int n = orderJson(tmpl);
+        if (!WriteJson(authorOut.empty() ? levelFile : authorOut, tmpl)) return 1;
+        std::cerr << "flagtrail-content: " << n << " colour elements ordered\n";
+        return 0;
+    }
+    if (cmd == "generate") {
+        if (baseFile.empty() || authorOut.empty()) return Usage("generate needs --base and --out");
+        nlohmann::json base;
+        if (!ReadJson(baseFile, base)) return 1;
+        auto sprites = [ppu](const std::string& list) {
+            std::vector<nlohmann::json> out;
+            for (const std::string& path : SplitList(list))
+                out.push_back({{"texture", path}, {"pixelsPerUnit", ppu}, {"pivot", {0.5, 0.5}}});
+            return out;
+        };
+        std::string warning;
+        nlohmann::json level = FlagAuthoring::CreatePrefab(base, sprites(linesList), sprites(colorsList), &warning);
+        if (!warning.empty()) std::cerr << "flagtrail-content: " << warning << "\n";
+        return WriteJson(authorOut, level) ? 0 : 1;
     }
     return Usage("unknown command " + cmd);
 }

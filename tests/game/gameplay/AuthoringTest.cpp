@@ -90,3 +90,37 @@ TEST_F(GameplayTest, SplineSpaceChangeKeepsWorldPositions) {
     EXPECT_EQ(s->storedPoints()[0], Vector3(1, 0, 0));
     EXPECT_EQ(s->GetPoints()[1], Vector3(4, 2, 0));
 }
+
+TEST(FlagAuthoringJson, GeneratedTemplateHasTheGeneratorsElementsAtTheBorder) {
+    nlohmann::json base = nlohmann::json::parse(R"({"name": "Base",
+        "components": [{"type": "LevelDrawFlag", "colors": [[1, 0, 0, 1]]}],
+        "children": [{"name": "Border", "position": [0.5, 0.25, 0]}]})");
+    auto sprite = [](const char* path) { return nlohmann::json{{"texture", path}, {"pixelsPerUnit", 160}}; };
+    std::string warning;
+    nlohmann::json level =
+        FlagAuthoring::CreatePrefab(base, {sprite("l0.png"), sprite("l1.png")}, {sprite("c0.png"), sprite("c1.png")}, &warning);
+    EXPECT_TRUE(warning.empty());
+    auto& kids = level["children"];
+    ASSERT_EQ(kids.size(), 5u);  // Border + two lines + two colours, in that order
+    struct Want { const char* name; float speed; const char* spline; bool color; int order; };
+    const Want want[] = {{"_line0", 3, "Linear", false, 0}, {"_line1", 3, "Linear", false, 0},
+                         {"__color0", 5, "CatmullRom", true, 0}, {"__color1", 5, "CatmullRom", true, -1}};
+    for (size_t i = 0; i < 4; ++i) {
+        const nlohmann::json& e = kids[i + 1];
+        const Want& w = want[i];
+        EXPECT_EQ(e["name"], w.name);
+        EXPECT_EQ(e["position"], nlohmann::json::array({0.5, 0.25, 0})) << w.name;
+        bool hasColor = false;
+        for (auto& c : e["components"]) {
+            if (c["type"] == "FlagPaintElement") EXPECT_FLOAT_EQ(c["brushSpeed"].get<float>(), w.speed) << w.name;
+            if (c["type"] == "SplineComputer") EXPECT_EQ(c["splineType"], w.spline) << w.name;
+            if (c["type"] == "SpriteRenderer") EXPECT_EQ(c["sortingOrder"], w.order) << w.name;
+            hasColor |= c["type"] == "FlagPaintColor";
+        }
+        EXPECT_EQ(hasColor, w.color) << w.name;
+    }
+    nlohmann::json noBorder = nlohmann::json::parse(R"({"name": "Base"})");
+    level = FlagAuthoring::CreatePrefab(noBorder, {sprite("l0.png")}, {}, &warning);
+    EXPECT_FALSE(warning.empty());
+    EXPECT_EQ(level["children"][0]["position"], nlohmann::json::array({0.0, 0.0, 0.0}));
+}
