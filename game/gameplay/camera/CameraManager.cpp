@@ -11,6 +11,7 @@ void CameraManager::Awake() {
     Instance = this;
     GameplayLinks::camera = this;
     originalRatio = startZoom;
+    fitHandle = cameraFitWidth;
     if (cameraFitWidth) originalPosition = cameraFitWidth->transform()->position();
     else Debug::LogWarning("CameraManager: no camera-fit component set");
 }
@@ -24,7 +25,8 @@ void CameraManager::Start() {
 void CameraManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
     if (GameplayLinks::camera == this) GameplayLinks::camera = nullptr;
-    if (cameraFitWidth) Tween::Kill(cameraFitWidth);
+    // The camera may already be gone when the scene is torn down: only a live one is touched.
+    if (CameraFitWidth* fit = fitHandle.Get()) Tween::Kill(fit);
 }
 
 void CameraManager::OnCloned(const CloneMap& map) { map.RemapInPlace(cameraFitWidth); }
@@ -39,6 +41,7 @@ void CameraManager::ZoomTo(float ratio) {
         Debug::LogWarning("CameraManager: no camera-fit component set");
         return;
     }
+    fitHandle = fit;
     Tween::Kill(fit);
     Tween::To([fit] { return fit->ratio; },
               [fit](float r) {

@@ -32,4 +32,5 @@ protected:
 
 private:
     void ZoomTo(float ratio);
+    Handle<CameraFitWidth> fitHandle;  // the camera-fit component last used, checked before use at teardown
 };
