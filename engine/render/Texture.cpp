@@ -77,26 +77,115 @@ const TexturePtr& Texture::White() {
     return white;
 }
 
+namespace {
+int Channels(TextureFormat f) {
+    switch (f) {
+        case TextureFormat::Alpha: return 1;
+        case TextureFormat::GreyAlpha: return 2;
+        case TextureFormat::RGB: return 3;
+        case TextureFormat::RGBA: break;
+    }
+    return 4;
+}
+
+// One stored pixel as RGBA8.
+void ReadRGBA(TextureFormat f, const uint8_t* p, uint8_t out[4]) {
+    switch (f) {
+        case TextureFormat::Alpha: out[0] = out[1] = out[2] = 255, out[3] = p[0]; return;
+        case TextureFormat::GreyAlpha: out[0] = out[1] = out[2] = p[0], out[3] = p[1]; return;
+        case TextureFormat::RGB: out[0] = p[0], out[1] = p[1], out[2] = p[2], out[3] = 255; return;
+        case TextureFormat::RGBA: break;
+    }
+    std::memcpy(out, p, 4);
+}
+}  // namespace
+
+void Texture::ExpandToRGBA(std::vector<uint8_t>& out) const {
+    size_t n = static_cast<size_t>(w) * h;
+    int c = Channels(fmt);
+    out.resize(n * 4);
+    for (size_t i = 0; i < n; ++i) ReadRGBA(fmt, data.data() + i * c, out.data() + i * 4);
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (fmt == TextureFormat::RGBA) return data;
+    if (expandedVersion != pixelVersion || expanded.empty()) {
+        ExpandToRGBA(expanded);
+        expandedVersion = pixelVersion;
+    }
+    return expanded;
+}
+
 std::vector<uint8_t>& Texture::MutablePixels() {
+    if (fmt != TextureFormat::RGBA) {
+        std::vector<uint8_t> rgba;
+        ExpandToRGBA(rgba);
+        data = std::move(rgba);
+        fmt = TextureFormat::RGBA;
+    }
+    std::vector<uint8_t>().swap(expanded);
     ++pixelVersion;
     return data;
+}
+
+void Texture::Compact() {
+    if (fmt != TextureFormat::RGBA) return;
+    size_t n = static_cast<size_t>(w) * h;
+    bool white = true, grey = true, opaque = true;
+    for (size_t i = 0; i < n && (grey || opaque); ++i) {
+        const uint8_t* p = data.data() + i * 4;
+        grey = grey && p[0] == p[1] && p[1] == p[2];
+        white = white && grey && p[0] == 255;
+        opaque = opaque && p[3] == 255;
+    }
+    // An opaque white picture is as well kept as a one-channel mask.
+    TextureFormat to = white ? TextureFormat::Alpha
+                       : grey ? TextureFormat::GreyAlpha
+                       : opaque ? TextureFormat::RGB
+                                : TextureFormat::RGBA;
+    if (to == TextureFormat::RGBA) return;
+    int c = Channels(to);
+    std::vector<uint8_t> packed(n * c);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = data.data() + i * 4;
+        uint8_t* q = packed.data() + i * c;
+        switch (to) {
+            case TextureFormat::Alpha: q[0] = p[3]; break;
+            case TextureFormat::GreyAlpha: q[0] = p[0], q[1] = p[3]; break;
+            case TextureFormat::RGB: q[0] = p[0], q[1] = p[1], q[2] = p[2]; break;
+            case TextureFormat::RGBA: break;
+        }
+    }
+    data = std::move(packed);
+    fmt = to;
+    // Same pixels, so a texture already in GL stays valid only if it is re-sent in the new layout.
+    ++pixelVersion;
 }
 
 Color Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
-    const uint8_t* p = data.data() + (static_cast<size_t>(y) * w + x) * 4;
+    uint8_t p[4];
+    ReadRGBA(fmt, data.data() + (static_cast<size_t>(y) * w + x) * Channels(fmt), p);
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 uint8_t Texture::GetAlpha(int x, int y) const {
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
-    return data[(static_cast<size_t>(y) * w + x) * 4 + 3];
+    size_t i = static_cast<size_t>(y) * w + x;
+    switch (fmt) {
+        case TextureFormat::Alpha: return data[i];
+        case TextureFormat::GreyAlpha: return data[i * 2 + 1];
+        case TextureFormat::RGB: return 255;
+        case TextureFormat::RGBA: break;
+    }
+    return data[i * 4 + 3];
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
+    if (fmt != TextureFormat::RGBA) MutablePixels();
     uint8_t* p = data.data() + (static_cast<size_t>(y) * w + x) * 4;
     auto ch = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     p[0] = ch(c.r);
@@ -107,7 +196,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 
 void Texture::Apply() { ++pixelVersion; }
 
-bool Texture::SavePNG(const std::string& path) const { return WritePNG(path, w, h, data.data()); }
+bool Texture::SavePNG(const std::string& path) const { return WritePNG(path, w, h, pixels().data()); }
 
 unsigned Texture::GLHandle() {
     if (!detail::GLReady()) return 0;
@@ -121,7 +210,29 @@ unsigned Texture::GLHandle() {
     glBindTexture(GL_TEXTURE_2D, glId);
     if (fresh || uploadedVersion != pixelVersion) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+        // Compact layouts sample as their RGBA expansion through the swizzle, so shaders need not know.
+        GLint internal = GL_RGBA8, swz[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+        GLenum layout = GL_RGBA;
+        switch (fmt) {
+            case TextureFormat::Alpha:
+                internal = GL_R8, layout = GL_RED;
+                swz[0] = swz[1] = swz[2] = GL_ONE, swz[3] = GL_RED;
+                break;
+            case TextureFormat::GreyAlpha:
+                internal = GL_RG8, layout = GL_RG;
+                swz[0] = swz[1] = swz[2] = GL_RED, swz[3] = GL_GREEN;
+                break;
+            case TextureFormat::RGB:
+                internal = GL_RGB8, layout = GL_RGB;
+                swz[3] = GL_ONE;
+                break;
+            case TextureFormat::RGBA: break;
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, data.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swz[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swz[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swz[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swz[3]);
         uploadedVersion = pixelVersion;
         detail::CountTextureUpload();
     }

@@ -1,6 +1,8 @@
 #pragma once
 // An RGBA8 picture kept on the CPU (so tests without GL, painting and sprite-shaped emitters can
 // read it) and uploaded to GL lazily, the first time it is drawn after a change.
+// Compact() may shrink it to fewer channels (white masks keep only alpha, grey masks grey+alpha,
+// opaque pictures RGB) on the CPU and in GL; it samples exactly as before through GL swizzles.
 // Row 0 is the BOTTOM row, as in GL and as sprite rects count (origin bottom-left).
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,8 @@ using TexturePtr = std::shared_ptr<Texture>;  // textures are assets shared by s
 
 enum class FilterMode { Point, Bilinear };
 enum class TextureWrapMode { Clamp, Repeat };
+// What one stored pixel holds. Alpha reads as (1,1,1,a), GreyAlpha as (g,g,g,a), RGB as (r,g,b,1).
+enum class TextureFormat { RGBA, Alpha, GreyAlpha, RGB };
 
 class Texture {
 public:
@@ -36,8 +40,16 @@ public:
 
     int width() const { return w; }
     int height() const { return h; }
-    const std::vector<uint8_t>& pixels() const { return data; }  // bottom row first
-    std::vector<uint8_t>& MutablePixels();                       // marks the texture for re-upload
+    // RGBA8, bottom row first. A compact texture expands on demand and keeps the copy until the
+    // next change; readers of single pixels should use GetPixel/GetAlpha.
+    const std::vector<uint8_t>& pixels() const;
+    std::vector<uint8_t>& MutablePixels();  // back to RGBA; marks the texture for re-upload
+
+    // Stores the fewest channels that still give every pixel exactly (see TextureFormat).
+    // For pictures drawn as they are; painting through MutablePixels undoes it.
+    void Compact();
+    TextureFormat format() const { return fmt; }
+    size_t StoredBytes() const { return data.size(); }  // CPU bytes held for the pixels
 
     Color GetPixel(int x, int y) const;  // clamped to the edges
     uint8_t GetAlpha(int x, int y) const;
@@ -52,8 +64,13 @@ public:
     uint64_t version() const { return pixelVersion; }
 
 private:
+    void ExpandToRGBA(std::vector<uint8_t>& out) const;
+
     int w, h;
-    std::vector<uint8_t> data;
+    TextureFormat fmt = TextureFormat::RGBA;
+    std::vector<uint8_t> data;  // channels of fmt per pixel
+    mutable std::vector<uint8_t> expanded;  // RGBA copy of a compact texture, made when pixels() asks
+    mutable uint64_t expandedVersion = 0;
     uint64_t pixelVersion = 1;
     uint64_t uploadedVersion = 0;
     unsigned glId = 0;

@@ -20,6 +20,8 @@ void TextureAsset::Register(ContentStore& store) {
             if (error) *error = src.key + ": the picture could not become a texture";
             return nullptr;
         }
+        // Pack pictures are drawn, never painted: masks keep one or two channels instead of four.
+        texture->Compact();
         return std::make_unique<TextureAsset>(std::move(texture));
     });
 }
