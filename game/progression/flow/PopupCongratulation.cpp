@@ -1,0 +1,116 @@
+#include "game/progression/flow/PopupCongratulation.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameSystem.h"
+#include "game/gameplay/CountryName.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/LevelDrawFlag.h"
+#include "game/gameplay/camera/CameraManager.h"
+#include "game/progression/flow/FlowLinks.h"
+#include "game/progression/flow/GameSceneManager.h"
+#include "game/progression/levelselect/PopupSelectLevel.h"
+#include "game/toolkit/audio/BackgroundMusic.h"
+
+namespace {
+int NextNotDrawingLevel() {
+    if (PopupSelectLevel::Instance) return PopupSelectLevel::Instance->GetNextNotDrawingLevel();
+    // No level selection in the scene: the next level in order.
+    return (GameSystem::userdata ? GameSystem::userdata->level : 0) + 1;
+}
+}  // namespace
+
+void PopupCongratulation::OnEnable() {
+    if (btnNext) btnNext->SetActive(false);
+    if (BackgroundMusic::Instance) BackgroundMusic::Instance->PlayVictoryMusic();
+    if (GameSceneManager::Instance) GameSceneManager::Instance->HideNormalCanvas();
+    if (Component* host = GameSceneManager::SequenceHost(this))
+        host->StartCoroutine(Sequence(Handle<PopupCongratulation>(this)));
+
+    nextLevel = nullptr;
+    uint64_t request = ++preloadRequest;
+    if (GameManager* gm = GameManager::Instance) {
+        gm->LoadLevelAddressable(NextNotDrawingLevel(),
+                                 [self = Handle<PopupCongratulation>(this), request](LevelDrawFlag* tpl) {
+                                     if (self && self->preloadRequest == request) self->nextLevel = tpl;
+                                 });
+    }
+    FlowLinks::LogUIAppear("popup_congratulation");
+}
+
+Routine PopupCongratulation::Sequence(Handle<PopupCongratulation> self) {
+    if (!self) co_return;
+    if (GameSceneManager* scene = GameSceneManager::Instance; scene && scene->effectComplete)
+        scene->effectComplete->SetActive(true);
+    FlowLinks::MapAdverts();
+    if (CameraManager::Instance) CameraManager::Instance->ZoomOut();
+    if (Transform* title = self->completeTitle) {
+        title->SetLocalScale(Vector3(0));
+        DOScale(title, 1.0f, SCALE_TIME).SetEase(Ease::OutBack);
+    }
+    GameManager* gm = GameManager::Instance;
+    if (self->txtCountryName && gm && gm->currentLevel())
+        self->txtCountryName->SetText(CountryName::ToUpper(gm->currentLevel()->countryData.countryName));
+
+    co_await WaitForSeconds(SCALE_TIME);
+    co_await WaitForSeconds(DELAY_CHANGE_TO_MAP_SCENE);
+    if (!self) co_return;
+    if (GameSystem::userdata && GameSystem::userdata->level == 1 && FlowLinks::review) FlowLinks::review->ShowReview();
+    self->Next();
+    if (FlowLinks::ShowInterWinGame()) GameplayLinks::ShowInterstitialThen("next_level", nullptr);
+}
+
+void PopupCongratulation::StartFlight(const std::string& countryLeft, LevelDrawFlag* next) {
+    if (!FlowLinks::flight || !next) return;
+    FlowLinks::flight->StartFlying(countryLeft, next->countryData.countryName);
+    FlowLinks::flight->SetNextLevel(next);
+}
+
+void PopupCongratulation::Next() {
+    if (GameSceneManager::Instance) GameSceneManager::Instance->ShowMap();
+    FlowLinks::MapAdverts();
+    GameManager* gm = GameManager::Instance;
+    if (gm) gm->HideDrawedFlag();
+
+    std::string countryLeft = gm && gm->currentLevel() ? gm->currentLevel()->countryData.countryName : std::string();
+    UserData* u = GameSystem::userdata.get();
+    if (nextLevel) {
+        StartFlight(countryLeft, nextLevel);
+    } else if (gm) {
+        // The preload has not arrived: fly to the level after this one instead.
+        gm->LoadLevelAddressable((u ? u->level : 0) + 1,
+                                 [countryLeft](LevelDrawFlag* tpl) { StartFlight(countryLeft, tpl); });
+    }
+    ++preloadRequest;  // a late preload must not land in the next opening
+
+    if (u) {
+        u->level = NextNotDrawingLevel();
+        if (gm && gm->canvasAchievementGift) gm->canvasAchievementGift->GetLastedArchievement();
+        if (u->maxLevel < u->level) u->maxLevel = u->level;
+        GameSystem::SaveUserDataToLocal();
+    }
+    gameObject->SetActive(false);
+    if (FlowLinks::analytics) {
+        FlowLinks::analytics->LogButtonClick("button_congratulation_next");
+        if (u) {
+            FlowLinks::analytics->SetUserLastLevel(u->level);
+            FlowLinks::analytics->SetUserLevelMax(u->maxLevel);
+        }
+    }
+}
+
+void PopupCongratulation::ShowAdsAndNext() {
+    GameplayLinks::ShowInterstitialThen("inter_finish_level", [self = Handle<PopupCongratulation>(this)] {
+        if (self) self->Next();
+    });
+}
+
+void PopupCongratulation::OnCloned(const CloneMap& map) {
+    map.RemapInPlace(completeTitle);
+    map.RemapInPlace(txtCountryName);
+    map.RemapInPlace(btnNext);
+}
