@@ -11,6 +11,8 @@
 #include "game/progression/flow/PopupLose.h"
 #include "game/progression/flow/PopupRemember.h"
 #include "game/progression/flow/PopupWin.h"
+#include "game/progression/levelselect/PopupSelectLevel.h"
+#include "game/progression/levelselect/PopupSelectLevelDataProvider.h"
 
 struct RecordingFlow : IFlowBanners, IFlowAnalytics, IFlowRemoteSettings, IReviewManager, IBackgroundVisibility,
                        IFlight {

@@ -164,3 +164,24 @@ TEST_P(LossCountCases, EveryThirdLossSuggestsAdsAndRestartsAtOnceOthersGoThrough
 }
 
 INSTANTIATE_TEST_SUITE_P(Flow, LossCountCases, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 9));
+
+TEST_F(ResultPopupsTest, CongratulationMovesTheRecordToTheNextFlagNotYetDrawn) {
+    auto* provider = GameObject::Create("Provider")->AddComponent<PopupSelectLevelDataProvider>();
+    provider->countryNames = {"LINESTAN", "ONLYLINES", "SPEEDWAY"};
+    GameObject* selectObj = GameObject::Create("PopupSelectLevel");
+    auto* select = selectObj->AddComponent<PopupSelectLevel>();
+    select->dataProviders = {provider};
+    selectObj->SetActive(false);
+    ASSERT_EQ(PopupSelectLevel::Instance, select);
+
+    (*Record().countryLib)["ONLYLINES"] = LevelState::Finish;  // drawn before
+    Boot();
+    ASSERT_EQ(Level()->countryData.countryName, "Linestan");
+    gm->Win();
+    Advance(6.0);
+    Step(3);
+    EXPECT_EQ(calls.Count("fly Linestan > Speedway"), 1) << "the preload skipped the drawn country";
+    EXPECT_EQ(Record().level, 2);
+    EXPECT_EQ(Record().maxLevel, 2);
+    EXPECT_EQ(Saved().level, 2);
+}
