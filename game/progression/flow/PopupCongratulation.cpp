@@ -58,7 +58,9 @@ Routine PopupCongratulation::Sequence(Handle<PopupCongratulation> self) {
 
     co_await WaitForSeconds(SCALE_TIME);
     co_await WaitForSeconds(DELAY_CHANGE_TO_MAP_SCENE);
-    if (!self) co_return;
+    // A level started meanwhile keeps the player where they are: no map, no move of the record.
+    GameManager* now = GameManager::Instance;
+    if (!self || (now && now->gamePlayState() != GamePlayState::Win)) co_return;
     if (GameSystem::userdata && GameSystem::userdata->level == 1 && FlowLinks::review) FlowLinks::review->ShowReview();
     self->Next();
     if (FlowLinks::ShowInterWinGame()) GameplayLinks::ShowInterstitialThen("next_level", nullptr);

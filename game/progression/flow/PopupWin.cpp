@@ -10,6 +10,14 @@
 #include "game/progression/flow/GameSceneManager.h"
 #include "game/toolkit/audio/SoundManager.h"
 
+namespace {
+// A level started meanwhile (a skip, a level chosen) ends the hand-over: nothing may open over it.
+bool StillWon() {
+    GameManager* gm = GameManager::Instance;
+    return !gm || gm->gamePlayState() == GamePlayState::Win;
+}
+}  // namespace
+
 void PopupWin::OnEnable() {
     if (Component* host = GameSceneManager::SequenceHost(this)) host->StartCoroutine(Sequence(Handle<PopupWin>(this)));
     if (SoundManager::Instance && GameplaySound::Instance)
@@ -28,11 +36,11 @@ Routine PopupWin::Sequence(Handle<PopupWin> self) {
     }
     co_await WaitForSeconds(SCALE_TIME);
     co_await WaitForSeconds(1);
-    if (!self) co_return;
+    if (!self || !StillWon()) co_return;
     tick = self->greenTick;
     if (tick) DOScale(tick, 0.0f, SCALE_TIME).SetEase(Ease::InBack);
     co_await WaitForSeconds(SCALE_TIME);
-    if (!self) co_return;
+    if (!self || !StillWon()) co_return;
     self->gameObject->SetActive(false);
     if (CameraManager::Instance) CameraManager::Instance->ZoomOut();
     GameManager* gm = GameManager::Instance;

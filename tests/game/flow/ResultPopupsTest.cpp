@@ -185,3 +185,23 @@ TEST_F(ResultPopupsTest, CongratulationMovesTheRecordToTheNextFlagNotYetDrawn) {
     EXPECT_EQ(Record().maxLevel, 2);
     EXPECT_EQ(Saved().level, 2);
 }
+
+// A level started during the hand-over (a skip, a chosen level) is not covered by the popups that
+// follow, and the record is not moved on behind the player's back.
+class HandoverCases : public ResultPopupsTest, public ::testing::WithParamInterface<double> {};  // seconds after the win
+
+TEST_P(HandoverCases, LevelStartedDuringTheHandoverStopsIt) {
+    Boot();
+    gm->Win();
+    Advance(GetParam());
+    gm->LoadLevelAndStartGame(2);
+    Step(1);
+    ASSERT_EQ(gm->gamePlayState(), GamePlayState::Playing);
+    Advance(7.0);
+    EXPECT_FALSE(On(gm->popupCongratulation));
+    EXPECT_EQ(scene->currentScene, GameSceneName::Gameplay);
+    EXPECT_EQ(Record().level, 0);
+    EXPECT_EQ(FlightStarts(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flow, HandoverCases, ::testing::Values(1.0, 3.0));
