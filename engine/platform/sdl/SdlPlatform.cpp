@@ -14,7 +14,13 @@ SdlPlatform::~SdlPlatform() { Shutdown(); }
 bool SdlPlatform::Init(const PlatformOptions& o) {
     headless = o.headless;
     // Headless: SDL's offscreen driver makes an EGL pbuffer context (llvmpipe on this machine).
-    if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Headless runs are soaks and tests at 540x960: Mesa's software rasteriser draws on the
+        // calling thread, which keeps memory flat over long runs (its worker threads' heaps grow
+        // by ~10 MB a level). Left alone when the caller has chosen.
+        setenv("LP_NUM_THREADS", "0", 0);
+    }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as finger events
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
