@@ -27,16 +27,16 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path) {
         Debug::LogWarning("AudioClip: cannot load " + path + ": " + Mix_GetError());
         return nullptr;
     }
-    auto spec = detail::MixerDevice::GetSpec();
+    auto fmt = detail::MixerDevice::GetFormat();
     std::unique_ptr<AudioClip> clip(new AudioClip());
     auto slash = path.find_last_of('/');
     auto base = slash == std::string::npos ? path : path.substr(slash + 1);
     clip->name = base.substr(0, base.find_last_of('.'));
     clip->chunk = c;
     clip->chunkOwnsSamples = true;
-    clip->frequencyHz = spec.frequency;
-    clip->channelCount = spec.channels;
-    clip->frameCount = static_cast<int64_t>(c->alen) / spec.BytesPerFrame();
+    clip->frequencyHz = fmt.frequency;
+    clip->channelCount = fmt.channels;
+    clip->frameCount = static_cast<int64_t>(c->alen) / fmt.BytesPerFrame();
     return clip;
 }
 
@@ -67,10 +67,10 @@ AudioClip::~AudioClip() {
 Mix_Chunk* AudioClip::MixerChunk() {
     if (chunk) return chunk;
     if (!detail::MixerDevice::IsOpen() || pcm.empty()) return nullptr;
-    auto spec = detail::MixerDevice::GetSpec();
+    auto fmt = detail::MixerDevice::GetFormat();
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(channelCount), frequencyHz, spec.format,
-                          static_cast<Uint8>(spec.channels), spec.frequency) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(channelCount), frequencyHz, fmt.format,
+                          static_cast<Uint8>(fmt.channels), fmt.frequency) < 0) {
         Debug::LogWarning("AudioClip: cannot convert " + name + ": " + SDL_GetError());
         return nullptr;
     }

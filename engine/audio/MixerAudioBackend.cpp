@@ -46,9 +46,9 @@ uint64_t MixerAudioBackend::StartVoice(AudioClip& clip, double offset, bool loop
     v.clip = &clip;
     v.loop = loop;
     Mix_Chunk* play = chunk;
-    auto spec = detail::MixerDevice::GetSpec();
-    Uint32 frameBytes = static_cast<Uint32>(spec.BytesPerFrame());
-    Uint32 skip = static_cast<Uint32>(std::max(0.0, offset) * spec.frequency) * frameBytes;
+    auto fmt = detail::MixerDevice::GetFormat();
+    Uint32 frameBytes = static_cast<Uint32>(fmt.BytesPerFrame());
+    Uint32 skip = static_cast<Uint32>(std::max(0.0, offset) * fmt.frequency) * frameBytes;
     if (skip > 0 && skip < chunk->alen) {
         v.tail = std::make_unique<Mix_Chunk>(Mix_Chunk{0, chunk->abuf + skip, chunk->alen - skip, MIX_MAX_VOLUME});
         play = v.tail.get();

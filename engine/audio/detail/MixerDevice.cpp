@@ -34,7 +34,7 @@ bool InitAudioSubsystem(bool wantReal) {
 }
 }  // namespace
 
-int Spec::BytesPerFrame() const { return static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels; }
+int DeviceFormat::BytesPerFrame() const { return static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels; }
 
 bool Open(bool wantReal) {
     if (open && (real || !wantReal)) return true;
@@ -55,7 +55,7 @@ bool Open(bool wantReal) {
 bool IsOpen() { return open; }
 bool IsReal() { return open && real; }
 
-Spec GetSpec() { return {kFrequency, kFormat, kChannels}; }
+DeviceFormat GetFormat() { return {kFrequency, kFormat, kChannels}; }
 
 void Close() {
     if (!open) return;

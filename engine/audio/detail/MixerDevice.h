@@ -4,7 +4,7 @@
 #include <cstdint>
 
 namespace detail::MixerDevice {
-struct Spec {
+struct DeviceFormat {
     int frequency = 0;  // frames per second
     uint16_t format = 0;  // SDL audio format
     int channels = 0;
@@ -15,6 +15,6 @@ struct Spec {
 bool Open(bool real);
 bool IsOpen();
 bool IsReal();
-Spec GetSpec();
+DeviceFormat GetFormat();
 void Close();
 }  // namespace detail::MixerDevice

@@ -21,18 +21,18 @@ std::string Stem(const std::string& key) {
 
 // Built-in resources have no file for the mixer to open: SDL reads WAV from memory.
 std::unique_ptr<AudioClip> WavFromBytes(const std::string& name, std::string_view bytes, std::string* error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) {
         if (error) *error = name + ": not a WAV file: " + SDL_GetError();
         return nullptr;
     }
     SDL_AudioCVT cvt;
     std::vector<float> pcm;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, static_cast<int>(spec.freq), AUDIO_F32SYS, spec.channels,
-                          static_cast<int>(spec.freq)) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, static_cast<int>(wav.freq), AUDIO_F32SYS, wav.channels,
+                          static_cast<int>(wav.freq)) >= 0) {
         std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(1, cvt.len_mult)));
         std::memcpy(work.data(), buf, len);
         cvt.buf = work.data();
@@ -48,7 +48,7 @@ std::unique_ptr<AudioClip> WavFromBytes(const std::string& name, std::string_vie
         if (error) *error = name + ": cannot convert the WAV samples";
         return nullptr;
     }
-    return AudioClip::FromPcm(name, std::move(pcm), spec.channels, static_cast<int>(spec.freq));
+    return AudioClip::FromPcm(name, std::move(pcm), wav.channels, static_cast<int>(wav.freq));
 }
 
 std::unique_ptr<Object> LoadSound(AssetSource& src, LoadContext&, std::string* error) {
