@@ -12,6 +12,7 @@
 #include "game/gameplay/FlagPaintColor.h"
 #include "game/gameplay/FlagPaintElement.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameplayLinks.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/scene/GameDrive.h"
@@ -157,7 +158,24 @@ void Autoplay::HandleWin(GameManager& gm) {
                    std::to_string(won) + " of " + std::to_string(targetLevels));
         return;
     }
-    if (done() || Time::time - resultTime < HANDOVER_SECONDS) return;
+    if (done()) return;
+    if (gm.popupCongratulation) {
+        // The congratulation moves the record on and leaves for the map view. Nothing there
+        // starts the next level yet, so autoplay comes back to the gameplay view and starts it.
+        bool onMap = GameplayLinks::sceneFlow && !GameplayLinks::sceneFlow->IsGameplayScene();
+        if (!onMap || gm.popupCongratulation->activeSelf()) return;
+        UserData* u = GameSystem::userdata.get();
+        if (!u) {
+            Fail("no player record after the congratulation");
+            return;
+        }
+        Debug::Log("autoplay: the congratulation moved the record to level " + std::to_string(u->level) +
+                   " and nothing on the map started it; back to the gameplay view and starting it");
+        resultTime = -1;
+        gm.LoadLevelAndStartGame(u->level);
+        return;
+    }
+    if (Time::time - resultTime < HANDOVER_SECONDS) return;
     UserData* u = GameSystem::userdata.get();
     if (!u) {
         Fail("no player record to move on");

@@ -4,9 +4,11 @@
 // win. It only queues input, through the same path a finger takes, and reads the game's state;
 // the game does the rest. Call BeforeFrame before every frame.
 //
-// After a win the game's own flow (congratulation, map, next country) is given a few seconds to
-// start the next level. Where that flow is not in the scene, autoplay moves the record on one
-// level as the congratulation does (level, maxLevel, save) and starts it, and logs that it did.
+// After a win the game's own flow runs: the congratulation moves the record on and switches to
+// the map view; as nothing there starts the next level yet, autoplay then switches back by
+// starting the record's level, and logs it. Where no congratulation is in the scene, autoplay
+// waits a few seconds, moves the record on one level as the congratulation does (level,
+// maxLevel, save) and starts it, and logs that it did.
 #include <string>
 
 class GameManager;

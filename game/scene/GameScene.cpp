@@ -19,6 +19,7 @@
 #include "game/map/PackLocation.h"
 #include "game/map/TextureAsset.h"
 #include "game/scene/SceneArt.h"
+#include "game/scene/SceneFlow.h"
 #include "game/scene/SceneInterface.h"
 #include "game/scene/SceneLayout.h"
 #include "game/scene/SceneTemplates.h"
@@ -40,7 +41,7 @@ GameObject* BuildBoot() {
 }
 
 // The pack, its loaders and the catalogue with one level list per level order.
-GameObject* BuildCatalogue(ContentStore& store, const GameSceneOptions& o, bool& ready) {
+GameObject* BuildCatalogue(ContentStore& store, const GameSceneOptions& o, PackCatalog& catalog, bool& ready) {
     store.SetRoot(PackLocation::Resolve(o.packDir));
     TextureAsset::Register(store);
     GameplayContent::RegisterComponents();
@@ -48,7 +49,6 @@ GameObject* BuildCatalogue(ContentStore& store, const GameSceneOptions& o, bool&
     Debug::Log("Content pack: " + store.root());
     GameObject* g = GameObject::Create("AddressableManager");
     auto* manager = g->AddComponent<AddressableManager>();
-    PackCatalog catalog;
     ready = catalog.Read(store);
     if (!ready) return g;  // Read logged why; the level stays in Prepare
     catalog.Install(store);
@@ -118,12 +118,14 @@ Camera* BuildCamera() {
 }
 
 // Wired first, woken last: its first frame starts the record's level.
-GameManager* BuildController(const SceneWorld::Parts& world, const SceneInterface::Parts& ui) {
+GameManager* BuildController(const SceneWorld::Parts& world, const SceneInterface::Parts& ui,
+                             const SceneFlow::Parts& flow) {
     GameObject* g = GameObject::Create("GameManager");
     g->SetActive(false);
     auto* gm = g->AddComponent<GameManager>();
     gm->pen = world.pen;
     SceneInterface::Wire(*gm, ui);
+    SceneFlow::Wire(*gm, flow);
     return gm;
 }
 }  // namespace
@@ -139,7 +141,8 @@ GameSceneObjects GameScene::Build(const GameSceneOptions& o) {
     if (o.headless) Vibration::SetVibrator(Vibrator::CreateCounting());
 
     out.boot = BuildBoot();
-    out.catalogue = BuildCatalogue(store, o, out.packReady);
+    PackCatalog catalog;
+    out.catalogue = BuildCatalogue(store, o, catalog, out.packReady);
     GameObject::Create("SimpleObjectPool")->AddComponent<SimpleObjectPool>();
     auto* templates = GameObject::Create("SceneTemplates")->AddComponent<SceneTemplates>();
     Sounds sounds = BuildAudio(store, *templates);
@@ -156,7 +159,14 @@ GameSceneObjects GameScene::Build(const GameSceneOptions& o) {
     out.drawArea = ui.drawArea;
     out.txtCountry = ui.txtCountry;
 
-    out.gameManager = BuildController(world3d, ui);
+    SceneFlow::Parts flow =
+        SceneFlow::Build(art, sounds.click, {out.camera, ui.canvas, out.packReady ? &catalog : nullptr});
+    out.popupCanvas = flow.canvas;
+    out.sceneManager = flow.sceneManager;
+    out.cameraManager = flow.cameraManager;
+    out.mapCamera = flow.mapCamera;
+
+    out.gameManager = BuildController(world3d, ui, flow);
     out.gameManager->gameObject->SetActive(true);
     Debug::Log("Game scene built for a " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) +
                " screen");

@@ -8,6 +8,8 @@
 #include <string>
 
 class Camera;
+class CameraManager;
+class GameSceneManager;
 class Canvas;
 class DrawManager;
 class GameManager;
@@ -32,6 +34,10 @@ struct GameSceneObjects {
     PenDrawArea* drawArea = nullptr;
     Text* txtCountry = nullptr;
     GameManager* gameManager = nullptr;
+    Canvas* popupCanvas = nullptr;  // the result popups, reminder, level selection and banner
+    GameSceneManager* sceneManager = nullptr;
+    CameraManager* cameraManager = nullptr;
+    Camera* mapCamera = nullptr;
     bool packReady = false;  // the catalogue read the pack's catalog.json
 };
 

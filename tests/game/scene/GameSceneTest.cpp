@@ -21,6 +21,8 @@
 #include "game/scene/GameDrive.h"
 #include "game/scene/PaletteState.h"
 #include "game/scene/ScenePath.h"
+#include "game/gameplay/camera/CameraManager.h"
+#include "game/toolkit/CameraFitWidth.h"
 
 namespace {
 GameDrive::StepFrames Stepper(World& w) {
@@ -55,8 +57,15 @@ TEST_F(SceneTest, StartsTheRecordsLevelWithEveryPartWired) {
     EXPECT_EQ(o.pen->penState, PenState::NotDrawing);
     EXPECT_EQ(o.pen->visualType(), PenVisualType::Pen);
 
-    // The view is 5 units across on the portrait screen.
-    EXPECT_NEAR(o.camera->orthographicSize, 2.5f * 960.0f / 540.0f, 1e-4f);
+    // The view is 5 units across on the portrait screen, and the level camera works that fit:
+    // the level's zoom-in narrows it towards 4.6 units, keeping the fit on the screen's shape.
+    ASSERT_NE(o.cameraManager, nullptr);
+    auto* fit = o.camera->GetComponent<CameraFitWidth>();
+    EXPECT_EQ(o.cameraManager->cameraFitWidth, fit);
+    EXPECT_EQ(o.cameraManager->startZoom, 2.5f);
+    EXPECT_LE(fit->ratio, 2.5f);
+    EXPECT_GE(fit->ratio, o.cameraManager->bigZoom);
+    EXPECT_NEAR(o.camera->orthographicSize, fit->ratio * 960.0f / 540.0f, 1e-4f);
     // The controller's interface references and the sound bank's clips from the pack.
     EXPECT_NE(dynamic_cast<ColorGroup*>(Gm()->colorGroup), nullptr);
     EXPECT_NE(Gm()->watchAdsHint, nullptr);
@@ -135,7 +144,7 @@ TEST_F(SceneTest, PaletteButtonsTappedOnScreenPickTheLevelsColours) {
     EXPECT_FALSE(palette->canvasGroup->interactable) << "the palette closes once a colour is picked";
 }
 
-TEST_F(SceneTest, AutoplayWinsLevelsAndMovesTheRecordOnAsTheCongratulationWould) {
+TEST_F(SceneTest, AutoplayWinsLevelsAndTheCongratulationMovesTheRecordOn) {
     Boot();
     Autoplay player(2);
     for (int frame = 0; frame < 60 * 600 && !player.done() && !player.failed(); ++frame) {
@@ -153,8 +162,10 @@ TEST_F(SceneTest, AutoplayWinsLevelsAndMovesTheRecordOnAsTheCongratulationWould)
     UserData saved = Saved();
     EXPECT_EQ(saved.level, 1);
     EXPECT_EQ(saved.winCount, 2);
-    EXPECT_TRUE(log.Contains("autoplay: no congratulation flow took over; moved the record from level 0 to 1, "
-                             "saved, and started it"));
+    // The real congratulation moved the record; autoplay only came back from the empty map view.
+    EXPECT_TRUE(log.Contains("autoplay: the congratulation moved the record to level 1 and nothing on the map "
+                             "started it; back to the gameplay view and starting it"));
+    EXPECT_FALSE(log.ContainsSubstring("no congratulation flow took over"));
     // Every colour element of the won flag shows its correct colour.
     EXPECT_TRUE(Level()->IsPlayerWin());
 }

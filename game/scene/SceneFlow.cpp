@@ -1,0 +1,365 @@
+#include "game/scene/SceneFlow.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/camera/CameraManager.h"
+#include "game/gameplay/camera/DifficultyDisplay.h"
+#include "game/map/AddresableProperty.h"
+#include "game/map/PackCatalog.h"
+#include "game/progression/flow/GameSceneManager.h"
+#include "game/progression/flow/PopupCongratulation.h"
+#include "game/progression/flow/PopupLose.h"
+#include "game/progression/flow/PopupRemember.h"
+#include "game/progression/flow/PopupWin.h"
+#include "game/progression/levelselect/ButtonSelectLevel.h"
+#include "game/progression/levelselect/PopupSelectLevel.h"
+#include "game/progression/levelselect/PopupSelectLevelDataProvider.h"
+#include "game/scene/SceneArt.h"
+#include "game/scene/SceneLayout.h"
+#include "game/toolkit/CameraFitWidth.h"
+#include "game/gameplay/CountryName.h"
+#include "game/toolkit/audio/ButtonSound.h"
+
+namespace {
+const Color INK{0.11f, 0.21f, 0.34f, 1};
+const Color DIM{0.04f, 0.08f, 0.16f, 0.55f};
+const Color GREEN{0.2f, 0.72f, 0.38f, 1};
+const Color RED{0.88f, 0.27f, 0.27f, 1};
+constexpr int POPUP_CANVAS_ORDER = 10;  // above the gameplay canvas
+constexpr int PAGE_SIZE = 12;           // level buttons a page: 3 across, 4 down
+constexpr float ZOOM_IN_HALF_WIDTH = 2.3f;  // the 4.2-unit flag still fits with a margin
+
+RectTransform* Place(GameObject* g, Vector2 anchor, Vector2 pos, Vector2 size) {
+    auto* rt = g->GetComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return rt;
+}
+
+void Stretch(GameObject* g, Vector2 inset = {0, 0}) {
+    auto* rt = g->GetComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetOffsetMin(inset);
+    rt->SetOffsetMax(-inset);
+}
+
+Image* Picture(GameObject* g, SpritePtr s, Color c = Color::White()) {
+    auto* img = g->AddComponent<Image>();
+    img->sprite = std::move(s);
+    img->color = c;
+    return img;
+}
+
+Text* Label(Transform* parent, const char* name, const std::string& text, int size, Vector2 pos, Vector2 box,
+            Color color = INK, bool title = true) {
+    GameObject* g = CreateUiObject(name, parent);
+    Place(g, {0.5f, 0.5f}, pos, box);
+    auto* t = g->AddComponent<Text>();
+    t->font = title ? Font::Title() : Font::Body();
+    t->fontSize = size;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = size / 2;
+    t->resizeTextMaxSize = size;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = color;
+    t->raycastTarget = false;
+    t->SetText(text);
+    return t;
+}
+
+// A popup object: full screen, dims what lies under it and takes its touches, hidden until used.
+GameObject* Popup(Transform* canvas, const char* name) {
+    GameObject* g = CreateUiObject(name, canvas);
+    Stretch(g);
+    Picture(g, nullptr, DIM);
+    g->SetActive(false);
+    return g;
+}
+
+// The card in the middle of a popup.
+GameObject* Card(GameObject* popup, SceneArt& art, Vector2 size, Vector2 pos = {0, 0}) {
+    GameObject* g = CreateUiObject("Body", popup->transform);
+    Place(g, {0.5f, 0.5f}, pos, size);
+    Picture(g, art.SpriteOf("panel"));
+    return g;
+}
+
+// A round mark with a glyph in it (the win tick, the lose cross).
+GameObject* Mark(Transform* parent, SceneArt& art, const char* name, const char* glyph, Color color, Vector2 pos) {
+    GameObject* g = CreateUiObject(name, parent);
+    Place(g, {0.5f, 0.5f}, pos, {260, 260});
+    Picture(g, art.SpriteOf("button_round"), color);
+    Label(g->transform, "Glyph", glyph, 170, {0, 0}, {240, 240}, Color::White(), false);
+    return g;
+}
+
+GameObject* BuildWin(Transform* c, SceneArt& art) {
+    GameObject* popup = Popup(c, "PopupWin");
+    GameObject* card = Card(popup, art, {760, 620});
+    GameObject* tick = Mark(card->transform, art, "GreenTick", "\u2714", GREEN, {0, 60});
+    Label(card->transform, "TxtWin", "WELL DONE!", 96, {0, -190}, {680, 130});
+    popup->AddComponent<PopupWin>()->greenTick = tick->transform;
+    return popup;
+}
+
+GameObject* BuildLose(Transform* c, SceneArt& art) {
+    GameObject* popup = Popup(c, "PopupLose");
+    GameObject* card = Card(popup, art, {760, 620});
+    Mark(card->transform, art, "Cross", "\u2716", RED, {0, 60});
+    Label(card->transform, "TxtLose", "WRONG COLOUR", 84, {0, -190}, {680, 130});
+    popup->AddComponent<PopupLose>()->body = card->transform;
+    return popup;
+}
+
+GameObject* BuildCongratulation(Transform* c, SceneArt& art) {
+    GameObject* popup = Popup(c, "PopupCongratulation");
+    popup->GetComponent<Image>()->color = Color::Clear();  // the finished flag stays in view
+    GameObject* title = CreateUiObject("CompleteTitle", popup->transform);
+    Place(title, {0.5f, 1}, {0, -330}, {900, 300});
+    Picture(title, art.SpriteOf("title_plate"));
+    Label(title->transform, "TxtComplete", "COMPLETE!", 100, {0, 50}, {760, 120});
+    Text* country = Label(title->transform, "TxtCountryName", "", 64, {0, -60}, {760, 90}, INK, false);
+    for (int i = 0; i < 3; ++i) {
+        GameObject* star = CreateUiObject("Star" + std::to_string(i), title->transform);
+        Place(star, {0.5f, 0}, {-130.0f + 130 * i, -40}, {110, 110});
+        Picture(star, art.SpriteOf("star"));
+    }
+    GameObject* next = CreateUiObject("BtnNext", popup->transform);
+    Place(next, {0.5f, 0}, {0, 420}, {420, 150});
+    Picture(next, art.SpriteOf("pill_button"));
+    Label(next->transform, "TxtNext", "NEXT", 72, {0, 0}, {360, 120}, Color::White());
+    next->AddComponent<Button>();
+    auto* pc = popup->AddComponent<PopupCongratulation>();
+    pc->completeTitle = title->transform;
+    pc->txtCountryName = country;
+    pc->btnNext = next;
+    Handle<PopupCongratulation> h(pc);
+    next->GetComponent<Button>()->onClick.AddListener([h] {
+        if (h) h->ShowAdsAndNext();
+    });
+    return popup;
+}
+
+// The card slides up from below the screen, waits in the middle and leaves towards the hint
+// button's corner; the positions are read once the canvas has laid itself out.
+PopupRemember* BuildRemember(Transform* c, SceneArt& art, std::vector<GameObject*>& marks) {
+    GameObject* popup = CreateUiObject("PopupRemember", c);
+    Stretch(popup);
+    GameObject* card = Card(popup, art, {820, 700});
+    Label(card->transform, "TxtRemember", "REMEMBER THIS FLAG", 64, {0, 250}, {720, 90});
+    GameObject* flag = CreateUiObject("ImgFlag", card->transform);
+    Place(flag, {0.5f, 0.5f}, {0, -50}, {640, 480});
+    auto* img = Picture(flag, nullptr);
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    auto* pr = popup->AddComponent<PopupRemember>();
+    pr->imgFlag = img;
+    pr->body = card->transform;
+    GameObject* start = CreateUiObject("RememberStart", popup->transform);
+    Place(start, {0.5f, 0}, {0, -400}, {1, 1});
+    GameObject* end = CreateUiObject("RememberEnd", popup->transform);
+    Place(end, {1, 1}, {-SceneLayout::EDGE_MARGIN - 250, SceneLayout::TOP_ROW_Y - 200}, {1, 1});
+    marks = {card, start, end};
+    return pr;
+}
+
+ButtonSelectLevel* LevelButton(Transform* grid, SceneArt& art, int i) {
+    constexpr float W = 280, H = 250;
+    GameObject* g = CreateUiObject("ButtonSelectLevel" + std::to_string(i), grid);
+    Place(g, {0.5f, 0.5f}, {(i % 3 - 1) * (W + 30), (1.5f - i / 3) * (H + 30)}, {W, H});
+    Picture(g, art.SpriteOf("flag_card"));
+    auto* b = g->AddComponent<ButtonSelectLevel>();
+    GameObject* demo = CreateUiObject("ImgDemo", g->transform);
+    Place(demo, {0.5f, 0.5f}, {0, 25}, {220, 150});
+    b->imgDemo = Picture(demo, nullptr);
+    b->imgDemo->preserveAspect = true;
+    b->imgDemo->raycastTarget = false;
+    b->txtName = Label(g->transform, "TxtName", "", 34, {0, -88}, {260, 50}, INK, false);
+    GameObject* tick = CreateUiObject("ImgTick", g->transform);
+    Place(tick, {1, 1}, {-30, -30}, {56, 56});
+    b->imgTick = Picture(tick, art.SpriteOf("button_round"), GREEN);
+    GameObject* ads = CreateUiObject("ImgAds", g->transform);
+    Place(ads, {0, 1}, {30, -30}, {56, 56});
+    b->imgAds = Picture(ads, art.SpriteOf("icon_ads"));
+    Button* button = g->AddComponent<Button>();
+    Handle<ButtonSelectLevel> h(b);
+    button->onClick.AddListener([h] {
+        if (h) h->OnClick();
+    });
+    return b;
+}
+
+GameObject* Arrow(Transform* parent, SceneArt& art, const char* name, const char* glyph, Vector2 pos) {
+    GameObject* g = CreateUiObject(name, parent);
+    Place(g, {0.5f, 0}, pos, {130, 130});
+    Picture(g, art.SpriteOf("button_round"));
+    Label(g->transform, "Glyph", glyph, 80, {0, 4}, {110, 110}, INK, false);
+    g->AddComponent<Button>();
+    return g;
+}
+
+// One data provider per level order of the pack: its flag pictures and upper-cased names.
+void Providers(PopupSelectLevel& popup, GameObject* root, const PackCatalog* catalog) {
+    if (!catalog) return;
+    for (size_t order = 0; order < catalog->levelOrders.size(); ++order) {
+        const PackLevelOrder& lo = catalog->levelOrders[order];
+        GameObject* g = GameObject::Create("Provider_" + lo.name, root->transform);
+        auto* p = g->AddComponent<PopupSelectLevelDataProvider>();
+        p->levelProperty = g->AddComponent<AddresableProperty>();
+        p->spriteReference = catalog->FlagReferences(order);
+        for (const std::string& key : lo.keys) {
+            auto it = catalog->levels.find(key);
+            p->countryNames.push_back(CountryName::ToUpper(it != catalog->levels.end() ? it->second.countryName : key));
+        }
+        popup.dataProviders.push_back(p);
+    }
+}
+
+PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalog* catalog) {
+    GameObject* popup = Popup(c, "PopupSelectLevel");
+    popup->AddComponent<CanvasGroup>();
+    GameObject* body = Card(popup, art, {1000, 1500}, {0, -20});
+    auto* bodyGroup = body->AddComponent<CanvasGroup>();
+    Label(body->transform, "TxtTitle", "CHOOSE A FLAG", 80, {0, 640}, {800, 110});
+    GameObject* grid = CreateUiObject("Grid", body->transform);
+    Place(grid, {0.5f, 0.5f}, {0, 40}, {900, 1100});
+
+    auto* ps = popup->AddComponent<PopupSelectLevel>();
+    for (int i = 0; i < PAGE_SIZE; ++i) ps->buttons.push_back(LevelButton(grid->transform, art, i));
+    ps->bodyCanvas = bodyGroup;
+    Providers(*ps, popup, catalog);
+
+    Handle<PopupSelectLevel> h(ps);
+    GameObject* prev = Arrow(body->transform, art, "BtnPrevious", "<", {-300, 110});
+    prev->GetComponent<Button>()->onClick.AddListener([h] {
+        if (h) h->Previous();
+    });
+    GameObject* next = Arrow(body->transform, art, "BtnNext", ">", {300, 110});
+    next->GetComponent<Button>()->onClick.AddListener([h] {
+        if (h) h->Next();
+    });
+    GameObject* close = CreateUiObject("BtnClose", body->transform);
+    Place(close, {1, 1}, {-40, -40}, {120, 120});
+    Picture(close, art.SpriteOf("button_round"), RED);
+    Label(close->transform, "Glyph", "\u2716", 64, {0, 0}, {100, 100}, Color::White(), false);
+    ps->btnClose = close->AddComponent<Button>();
+    ps->btnClose->onClick.AddListener([h] {
+        if (h) h->Close();
+    });
+    return ps;
+}
+
+GameObject* BuildDifficulty(Transform* c, SceneArt& art) {
+    GameObject* g = CreateUiObject("DifficultyDisplay", c);
+    Stretch(g);
+    auto* group = g->AddComponent<CanvasGroup>();
+    GameObject* start = CreateUiObject("StartPos", g->transform);
+    Place(start, {0.5f, 1}, {0, 200}, {1, 1});
+    GameObject* shown = CreateUiObject("DefaultPos", g->transform);
+    Place(shown, {0.5f, 1}, {0, -560}, {1, 1});
+    GameObject* body = CreateUiObject("Body", g->transform);
+    Place(body, {0.5f, 1}, {0, -560}, {760, 260});
+    Picture(body, art.SpriteOf("title_plate"));
+    auto* dd = g->AddComponent<DifficultyDisplay>();
+    dd->canvasGroup = group;
+    dd->body = body;
+    dd->startPos = start->transform;
+    dd->defaultPos = shown->transform;
+    dd->txtCountry = Label(body->transform, "TxtCountry", "", 60, {0, 50}, {680, 90});
+    for (int i = 0; i < 5; ++i) {
+        GameObject* star = CreateUiObject("Star" + std::to_string(i), body->transform);
+        Place(star, {0.5f, 0.5f}, {-200.0f + 100 * i, -50}, {80, 80});
+        dd->stars.push_back(Picture(star, art.SpriteOf("star")));
+        star->SetActive(false);
+    }
+    return g;
+}
+
+// The map view's camera and root; the map itself comes later.
+void BuildMapView(SceneFlow::Parts& p, Camera* gameplayCamera) {
+    if (gameplayCamera) gameplayCamera->cullingMask &= ~(1u << SceneFlow::MAP_LAYER);
+    GameObject* root = GameObject::Create("MapRoot");
+    root->layer = SceneFlow::MAP_LAYER;
+    root->SetActive(false);
+    p.mapRoot = root;
+    GameObject* cam = GameObject::Create("MapCamera");
+    cam->transform->SetPosition({0, 0, -10});
+    cam->SetActive(false);
+    p.mapCamera = cam->AddComponent<Camera>();
+    p.mapCamera->cullingMask = 1u << SceneFlow::MAP_LAYER;
+    p.mapCamera->backgroundColor = {0.55f, 0.78f, 0.93f, 1};
+    p.mapCamera->depth = 1;
+}
+}  // namespace
+
+SceneFlow::Parts SceneFlow::Build(SceneArt& art, AudioClip* click, const Gameplay& gameplay) {
+    Parts p;
+    GameObject* root = CreateUiObject("CanvasPopup");
+    root->SetActive(false);
+    p.canvas = root->AddComponent<Canvas>();
+    p.canvas->sortingOrder = POPUP_CANVAS_ORDER;
+    Transform* c = root->transform;
+
+    p.difficultyDisplay = BuildDifficulty(c, art);
+    p.popupCongratulation = BuildCongratulation(c, art);
+    p.popupWin = BuildWin(c, art);
+    p.popupLose = BuildLose(c, art);
+    std::vector<GameObject*> marks;
+    p.popupRemember = BuildRemember(c, art, marks);
+    p.popupSelectLevel = BuildSelectLevel(c, art, gameplay.catalog);
+    root->AddComponent<ButtonSound>()->buttonSound = click;
+    root->SetActive(true);
+
+    // Laid out now: the reminder's three stops are world positions of its markers.
+    p.canvas->UpdateLayout();
+    p.popupRemember->center = marks[0]->transform->position();
+    p.popupRemember->startPos = marks[1]->transform->position();
+    p.popupRemember->endPos = marks[2]->transform->position();
+    p.popupRemember->gameObject->SetActive(false);
+
+    BuildMapView(p, gameplay.camera);
+
+    // The level camera works the gameplay camera's fit from its own framing.
+    GameObject* levelCamera = GameObject::Create("CameraManager");
+    levelCamera->SetActive(false);
+    p.cameraManager = levelCamera->AddComponent<CameraManager>();
+    p.cameraManager->cameraFitWidth = gameplay.camera ? gameplay.camera->GetComponent<CameraFitWidth>() : nullptr;
+    p.cameraManager->startZoom = SceneLayout::VIEW_HALF_WIDTH;
+    p.cameraManager->bigZoom = ZOOM_IN_HALF_WIDTH;
+    levelCamera->SetActive(true);
+
+    GameObject* manager = GameObject::Create("GameSceneManager");
+    manager->SetActive(false);
+    auto* gsm = manager->AddComponent<GameSceneManager>();
+    gsm->cameraGameplay = gameplay.camera ? gameplay.camera->gameObject : nullptr;
+    gsm->cameraMap = p.mapCamera->gameObject;
+    gsm->mapObjs = {p.mapRoot};
+    gsm->canvasGameplay = gameplay.canvas ? gameplay.canvas->gameObject : nullptr;
+    gsm->canvasPopup = root;
+    manager->SetActive(true);
+    p.sceneManager = gsm;
+    return p;
+}
+
+void SceneFlow::Wire(GameManager& gm, const Parts& flow) {
+    gm.popupWin = flow.popupWin;
+    gm.popupLose = flow.popupLose;
+    gm.popupCongratulation = flow.popupCongratulation;
+    gm.popupRemember = flow.popupRemember;
+    gm.popupSelectLevel = flow.popupSelectLevel ? flow.popupSelectLevel->gameObject : nullptr;
+    gm.difficultyDisplay = flow.difficultyDisplay;
+}
