@@ -14,6 +14,8 @@
 #include "game/gameplay/Pen.h"
 #include "game/gameplay/SplineComputer.h"
 #include "game/scene/PaletteState.h"
+#include "game/progression/flow/GameSceneManager.h"
+#include "game/progression/flow/PopupRemember.h"
 
 using nlohmann::json;
 
@@ -93,6 +95,19 @@ json PenJson(const Pen* pen) {
             {"element", e ? json(e->gameObject->name) : json(nullptr)},
             {"visible", pen->gameObject->activeInHierarchy()}};
 }
+bool Shown(const GameObject* g) { return g && g->activeInHierarchy(); }
+
+// Which view is on and which of the popups around level play are open.
+json Flow(const GameManager& gm) {
+    const GameSceneManager* scene = GameSceneManager::Instance;
+    auto* remember = dynamic_cast<const PopupRemember*>(gm.popupRemember);
+    return {{"view", !scene ? "none" : scene->IsGameplayScene() ? "Gameplay" : "Map"},
+            {"win", Shown(gm.popupWin)},
+            {"lose", Shown(gm.popupLose)},
+            {"congratulation", Shown(gm.popupCongratulation)},
+            {"remember", remember && Shown(remember->gameObject)},
+            {"selectLevel", Shown(gm.popupSelectLevel)}};
+}
 }  // namespace
 
 const char* GameStateSnapshot::PlayStateName(int state) {
@@ -113,7 +128,8 @@ json GameStateSnapshot::Game() {
             {"flagsDrawn", GameManager::FlagsDrawn()},
             {"level", Level(gm->currentLevel())},
             {"pen", PenJson(gm->pen)},
-            {"palette", PaletteState::Describe()}};
+            {"palette", PaletteState::Describe()},
+            {"flow", Flow(*gm)}};
 }
 
 json GameStateSnapshot::Record() {

@@ -347,3 +347,98 @@ TEST(GameAutoplay, RefusesToPlayOnThePlayersOwnSave) {
         EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
     }
 }
+
+namespace {
+// Steps one frame at a time until `done(game section)` holds; the frames it took, or -1.
+template <class Done>
+int FramesUntil(Game& game, Done done, int limit = 60 * 10) {
+    for (int frames = 0; frames <= limit; ++frames) {
+        if (done(game.State()["game"])) return frames;
+        game.Step(1);
+    }
+    return -1;
+}
+
+// Plays up to the last element with its colour picked (a wrong one when `wrong`), draws it and
+// returns once the level's result shows.
+std::string FinishLastElement(Game& game, bool wrong) {
+    game.Step(2);
+    json start = game.State()["game"]["level"];
+    int last = int(start["elements"].size()) - 1;
+    if (wrong)
+        while (last >= 0 && start["elements"][last]["type"] == "Line") --last;
+    EXPECT_GE(last, 0);
+    json g = game.Play(wrong ? last : -1, last);
+    EXPECT_EQ(g["level"]["current"], last);
+    json d = game.Send({{"cmd", "draw"}});
+    EXPECT_TRUE(d["ok"].get<bool>()) << d.dump();
+    int frames = FramesUntil(game, [](const json& s) { return s["playState"] != "Playing"; }, 120);
+    EXPECT_GE(frames, 0) << "the level was not decided";
+    return game.State()["game"]["playState"];
+}
+}  // namespace
+
+// Win popup, 2 s later the congratulation, 4 s after that Next: the map view and the record moved on.
+TEST(GameFlow, WinOpensTheCongratulationTwoSecondsLaterAndNextFourSecondsAfterIt) {
+    fs::path dir = FreshDir("flow-win");
+    Game game(dir);
+    ASSERT_TRUE(game.proc.running());
+    ASSERT_EQ(FinishLastElement(game, false), "Win");
+    json flow = game.State()["game"]["flow"];
+    EXPECT_TRUE(flow["win"].get<bool>());
+    EXPECT_FALSE(flow["congratulation"].get<bool>());
+
+    int toCongratulation = FramesUntil(game, [](const json& s) { return s["flow"]["congratulation"].get<bool>(); });
+    EXPECT_NEAR(toCongratulation, 120, 2) << "frames from the win popup to the congratulation";
+    flow = game.State()["game"]["flow"];
+    EXPECT_FALSE(flow["win"].get<bool>()) << "the win popup hides itself before the congratulation";
+    EXPECT_EQ(flow["view"], "Gameplay");
+    EXPECT_EQ(game.State()["record"]["level"], 0);
+
+    int toNext = FramesUntil(game, [](const json& s) { return s["flow"]["view"] == "Map"; });
+    EXPECT_NEAR(toNext, 240, 2) << "frames from the congratulation to Next";
+    json g = game.State()["game"];
+    EXPECT_FALSE(g["flow"]["congratulation"].get<bool>());
+    json record = game.State()["record"];
+    EXPECT_EQ(record["level"], 1);
+    EXPECT_EQ(record["maxLevel"], 1);
+    EXPECT_EQ(record["winCount"], 1);
+    json saved = SavedRecord(dir);  // Next saves at once, before the game quits
+    EXPECT_EQ(saved["level"], 1);
+    EXPECT_EQ(saved["maxLevel"], 1);
+    EXPECT_EQ(game.proc.Quit(), 0);
+    fs::remove_all(dir);
+}
+
+// A loss shows the lose popup and, 2 s later, restarts the same flag with its outlines drawn.
+TEST(GameFlow, LossRestartsTheLevelTwoSecondsLaterWithTheOutlinesDrawn) {
+    fs::path dir = FreshDir("flow-lose");
+    Game game(dir);
+    ASSERT_TRUE(game.proc.running());
+    ASSERT_EQ(FinishLastElement(game, true), "Lose");
+    json lost = game.State()["game"];
+    EXPECT_TRUE(lost["flow"]["lose"].get<bool>());
+    std::string country = lost["level"]["country"];
+
+    int toRestart = FramesUntil(game, [](const json& s) { return s["playState"] == "Playing"; });
+    EXPECT_NEAR(toRestart, 120, 2) << "frames from the lose popup to the restart";
+    json g = game.State()["game"];
+    EXPECT_FALSE(g["flow"]["lose"].get<bool>());
+    EXPECT_EQ(g["level"]["country"], country);
+    EXPECT_EQ(g["currentLevelIndex"], 0);
+    const json& elements = g["level"]["elements"];
+    int firstColour = -1, lines = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i]["type"] == "Line") {
+            ++lines;
+            EXPECT_TRUE(elements[i]["drawn"].get<bool>()) << elements[i]["name"] << " is not drawn after the restart";
+        } else if (firstColour < 0) {
+            firstColour = int(i);
+        }
+    }
+    EXPECT_GT(lines, 0) << "the first flag has outlines";
+    EXPECT_EQ(g["level"]["current"], firstColour) << "the restart goes on from the first colour";
+    EXPECT_EQ(game.State()["record"]["loseCount"], 1);
+    EXPECT_EQ(game.proc.Quit(), 0);
+    fs::remove_all(dir);
+}
