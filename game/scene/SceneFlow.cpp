@@ -110,8 +110,8 @@ GameObject* Mark(Transform* parent, SceneArt& art, const char* name, const char*
 GameObject* BuildWin(Transform* c, SceneArt& art) {
     GameObject* popup = Popup(c, "PopupWin");
     GameObject* card = Card(popup, art, {760, 620});
-    GameObject* tick = Mark(card->transform, art, "GreenTick", "\u2714", GREEN, {0, 60});
-    Label(card->transform, "TxtWin", "WELL DONE!", 96, {0, -190}, {680, 130});
+    GameObject* tick = Mark(card->transform, art, "GreenTick", "\u2714", GREEN, {0, -10});
+    Label(card->transform, "TxtWin", "WELL DONE!", 96, {0, -215}, {680, 120});
     popup->AddComponent<PopupWin>()->greenTick = tick->transform;
     return popup;
 }
@@ -119,8 +119,8 @@ GameObject* BuildWin(Transform* c, SceneArt& art) {
 GameObject* BuildLose(Transform* c, SceneArt& art) {
     GameObject* popup = Popup(c, "PopupLose");
     GameObject* card = Card(popup, art, {760, 620});
-    Mark(card->transform, art, "Cross", "\u2716", RED, {0, 60});
-    Label(card->transform, "TxtLose", "WRONG COLOUR", 84, {0, -190}, {680, 130});
+    Mark(card->transform, art, "Cross", "\u2716", RED, {0, -10});
+    Label(card->transform, "TxtLose", "WRONG COLOUR", 84, {0, -215}, {680, 120});
     popup->AddComponent<PopupLose>()->body = card->transform;
     return popup;
 }
@@ -134,8 +134,9 @@ GameObject* BuildCongratulation(Transform* c, SceneArt& art) {
     Label(title->transform, "TxtComplete", "COMPLETE!", 100, {0, 50}, {760, 120});
     Text* country = Label(title->transform, "TxtCountryName", "", 64, {0, -60}, {760, 90}, INK, false);
     for (int i = 0; i < 3; ++i) {
-        GameObject* star = CreateUiObject("Star" + std::to_string(i), title->transform);
-        Place(star, {0.5f, 0}, {-130.0f + 130 * i, -40}, {110, 110});
+        // Below the finished flag, clear of it on any phone height.
+        GameObject* star = CreateUiObject("Star" + std::to_string(i), popup->transform);
+        Place(star, {0.5f, 0}, {-150.0f + 150 * i, 560}, {130, 130});
         Picture(star, art.SpriteOf("star"));
     }
     GameObject* next = CreateUiObject("BtnNext", popup->transform);
@@ -178,17 +179,17 @@ PopupRemember* BuildRemember(Transform* c, SceneArt& art, std::vector<GameObject
 }
 
 ButtonSelectLevel* LevelButton(Transform* grid, SceneArt& art, int i) {
-    constexpr float W = 280, H = 250;
+    constexpr float W = 280, H = 230;
     GameObject* g = CreateUiObject("ButtonSelectLevel" + std::to_string(i), grid);
-    Place(g, {0.5f, 0.5f}, {(i % 3 - 1) * (W + 30), (1.5f - i / 3) * (H + 30)}, {W, H});
+    Place(g, {0.5f, 0.5f}, {(i % 3 - 1) * (W + 30), (1.5f - i / 3) * (H + 20)}, {W, H});
     Picture(g, art.SpriteOf("flag_card"));
     auto* b = g->AddComponent<ButtonSelectLevel>();
     GameObject* demo = CreateUiObject("ImgDemo", g->transform);
-    Place(demo, {0.5f, 0.5f}, {0, 25}, {220, 150});
+    Place(demo, {0.5f, 0.5f}, {0, 22}, {220, 140});
     b->imgDemo = Picture(demo, nullptr);
     b->imgDemo->preserveAspect = true;
     b->imgDemo->raycastTarget = false;
-    b->txtName = Label(g->transform, "TxtName", "", 34, {0, -88}, {260, 50}, INK, false);
+    b->txtName = Label(g->transform, "TxtName", "", 34, {0, -80}, {260, 50}, INK, false);
     GameObject* tick = CreateUiObject("ImgTick", g->transform);
     Place(tick, {1, 1}, {-30, -30}, {56, 56});
     b->imgTick = Picture(tick, art.SpriteOf("button_round"), GREEN);
@@ -234,9 +235,9 @@ PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalo
     popup->AddComponent<CanvasGroup>();
     GameObject* body = Card(popup, art, {1000, 1500}, {0, -20});
     auto* bodyGroup = body->AddComponent<CanvasGroup>();
-    Label(body->transform, "TxtTitle", "CHOOSE A FLAG", 80, {0, 640}, {800, 110});
+    Label(body->transform, "TxtTitle", "CHOOSE A FLAG", 80, {0, 575}, {800, 110});
     GameObject* grid = CreateUiObject("Grid", body->transform);
-    Place(grid, {0.5f, 0.5f}, {0, 40}, {900, 1100});
+    Place(grid, {0.5f, 0.5f}, {0, -120}, {900, 1000});  // below the card's title band
 
     auto* ps = popup->AddComponent<PopupSelectLevel>();
     for (int i = 0; i < PAGE_SIZE; ++i) ps->buttons.push_back(LevelButton(grid->transform, art, i));
@@ -244,11 +245,11 @@ PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalo
     Providers(*ps, popup, catalog);
 
     Handle<PopupSelectLevel> h(ps);
-    GameObject* prev = Arrow(body->transform, art, "BtnPrevious", "<", {-300, 110});
+    GameObject* prev = Arrow(body->transform, art, "BtnPrevious", "<", {-300, 80});
     prev->GetComponent<Button>()->onClick.AddListener([h] {
         if (h) h->Previous();
     });
-    GameObject* next = Arrow(body->transform, art, "BtnNext", ">", {300, 110});
+    GameObject* next = Arrow(body->transform, art, "BtnNext", ">", {300, 80});
     next->GetComponent<Button>()->onClick.AddListener([h] {
         if (h) h->Next();
     });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -441,4 +442,81 @@ TEST(GameFlow, LossRestartsTheLevelTwoSecondsLaterWithTheOutlinesDrawn) {
     EXPECT_EQ(game.State()["record"]["loseCount"], 1);
     EXPECT_EQ(game.proc.Quit(), 0);
     fs::remove_all(dir);
+}
+
+namespace {
+// Writes the frame as it stands to the screenshot folder and reads it back.
+TexturePtr Shot(Game& game, const std::string& name) {
+    fs::path shot = ShotDir() / (name + ".png");
+    json answer = game.Send({{"cmd", "screenshot"}, {"path", shot.string()}});
+    EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    return Texture::Load(shot.string());
+}
+
+void Tap(Game& game, const std::string& path) {
+    json tap = game.Send({{"cmd", "tap"}, {"path", path}});
+    EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
+    EXPECT_EQ(tap["hit"], path) << "something lies over " << path;
+}
+
+// Mean brightness of the frame's top-left corner, which the popups' dim covers and no card does.
+double CornerBrightness(const TexturePtr& frame) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 4; y < 60; y += 4)
+        for (int x = 4; x < 60; x += 4, ++n) {
+            Color c = frame->GetPixel(x, y);
+            sum += (c.r + c.g + c.b) / 3;
+        }
+    return sum / n;
+}
+}  // namespace
+
+// The level selection, win, congratulation and lose screens, written for a look.
+TEST(GameScreens, LevelSelectionAndResultScreens) {
+    fs::path dir = FreshDir("screens");
+    // Six flags drawn: the level button and the hint show, and the level selection has colour pictures.
+    json lib = json::object();
+    for (int i = 0; i < 6; ++i) {
+        std::string name = CuratedCountry(i);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        lib[name] = 1;
+    }
+    WriteRecord(dir, {{"level", 6}, {"maxLevel", 6}, {"countryLib", lib}});
+    Game game(dir);
+    ASSERT_TRUE(game.proc.running());
+    game.Step(30);
+    TexturePtr plain = Shot(game, "screen_gameplay");
+    ASSERT_TRUE(plain);
+
+    Tap(game, "Canvas/BtnSelectLevel");
+    game.Step(90);  // faded in, pictures loaded
+    EXPECT_TRUE(game.State()["game"]["flow"]["selectLevel"].get<bool>());
+    TexturePtr select = Shot(game, "screen_select_level");
+    ASSERT_TRUE(select);
+    EXPECT_LT(CornerBrightness(select), CornerBrightness(plain) - 0.1) << "the level selection dims the game";
+    Tap(game, "CanvasPopup/PopupSelectLevel/Body/BtnClose");
+    game.Step(60);
+    EXPECT_FALSE(game.State()["game"]["flow"]["selectLevel"].get<bool>());
+
+    ASSERT_EQ(FinishLastElement(game, false), "Win");
+    game.Step(45);  // the tick has popped in
+    TexturePtr win = Shot(game, "screen_win");
+    ASSERT_TRUE(win);
+    EXPECT_LT(CornerBrightness(win), CornerBrightness(plain) - 0.1) << "the win popup dims the game";
+    ASSERT_GE(FramesUntil(game, [](const json& s) { return s["flow"]["congratulation"].get<bool>(); }), 0);
+    game.Step(45);
+    ASSERT_TRUE(Shot(game, "screen_congratulation"));
+    EXPECT_EQ(game.proc.Quit(), 0);
+    fs::remove_all(dir);
+
+    fs::path loseDir = FreshDir("screens-lose");
+    Game loser(loseDir);
+    ASSERT_EQ(FinishLastElement(loser, true), "Lose");
+    loser.Step(45);
+    TexturePtr lose = Shot(loser, "screen_lose");
+    ASSERT_TRUE(lose);
+    EXPECT_LT(CornerBrightness(lose), CornerBrightness(plain) - 0.1) << "the lose popup dims the game";
+    EXPECT_EQ(loser.proc.Quit(), 0);
+    fs::remove_all(loseDir);
 }
