@@ -22,6 +22,8 @@
 #include "game/scene/PaletteState.h"
 #include "game/scene/ScenePath.h"
 #include "game/gameplay/camera/CameraManager.h"
+#include "game/progression/flow/GameSceneManager.h"
+#include "game/progression/levelselect/PopupSelectLevel.h"
 #include "game/toolkit/CameraFitWidth.h"
 
 namespace {
@@ -66,6 +68,20 @@ TEST_F(SceneTest, StartsTheRecordsLevelWithEveryPartWired) {
     EXPECT_LE(fit->ratio, 2.5f);
     EXPECT_GE(fit->ratio, o.cameraManager->bigZoom);
     EXPECT_NEAR(o.camera->orthographicSize, fit->ratio * 960.0f / 540.0f, 1e-4f);
+    // The result popups and the level selection are the controller's, hidden until used. The
+    // level selection wakes when first opened: until won flags are written to the record, the
+    // congratulation's next flag is level + 1, not "the first one not drawn" (always 0 then).
+    for (GameObject* popup : {Gm()->popupWin, Gm()->popupLose, Gm()->popupCongratulation, Gm()->popupSelectLevel}) {
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->activeSelf()) << popup->name;
+    }
+    EXPECT_NE(Gm()->popupRemember, nullptr);
+    EXPECT_EQ(PopupSelectLevel::Instance, nullptr);
+    ASSERT_NE(Gm()->popupSelectLevel->GetComponent<PopupSelectLevel>(), nullptr);
+    ASSERT_NE(o.sceneManager, nullptr);
+    EXPECT_TRUE(o.sceneManager->IsGameplayScene());
+    EXPECT_TRUE(o.camera->gameObject->activeSelf());
+    EXPECT_FALSE(o.mapCamera->gameObject->activeSelf());
     // The controller's interface references and the sound bank's clips from the pack.
     EXPECT_NE(dynamic_cast<ColorGroup*>(Gm()->colorGroup), nullptr);
     EXPECT_NE(Gm()->watchAdsHint, nullptr);
