@@ -28,11 +28,15 @@
 #include "game/progression/levelselect/PopupSelectLevelDataProvider.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneLayout.h"
+#include "game/scene/SceneUi.h"
 #include "game/toolkit/CameraFitWidth.h"
 #include "game/gameplay/CountryName.h"
 #include "game/toolkit/audio/ButtonSound.h"
 
 namespace {
+using SceneUi::Place;
+using SceneUi::Stretch;
+
 const Color INK{0.11f, 0.21f, 0.34f, 1};
 const Color DIM{0.04f, 0.08f, 0.16f, 0.55f};
 const Color GREEN{0.2f, 0.72f, 0.38f, 1};
@@ -40,22 +44,6 @@ const Color RED{0.88f, 0.27f, 0.27f, 1};
 constexpr int POPUP_CANVAS_ORDER = 10;  // above the gameplay canvas
 constexpr int PAGE_SIZE = 12;           // level buttons a page: 3 across, 4 down
 constexpr float ZOOM_IN_HALF_WIDTH = 2.3f;  // the 4.2-unit flag still fits with a margin
-
-RectTransform* Place(GameObject* g, Vector2 anchor, Vector2 pos, Vector2 size) {
-    auto* rt = g->GetComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-void Stretch(GameObject* g, Vector2 inset = {0, 0}) {
-    auto* rt = g->GetComponent<RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetOffsetMin(inset);
-    rt->SetOffsetMax(-inset);
-}
 
 Image* Picture(GameObject* g, SpritePtr s, Color c = Color::White()) {
     auto* img = g->AddComponent<Image>();

@@ -23,6 +23,7 @@
 #include "game/scene/PaletteRow.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneLayout.h"
+#include "game/scene/SceneUi.h"
 #include "game/toolkit/audio/ButtonSound.h"
 
 namespace {
@@ -30,15 +31,8 @@ using namespace SceneLayout;
 
 const Color INK{0.11f, 0.21f, 0.34f, 1};  // titles and icons
 
-// A rect placed by one anchor point, pivot in its middle, `pos` from the anchor.
-RectTransform* Place(GameObject* g, Vector2 anchor, Vector2 pos, Vector2 size) {
-    auto* rt = g->GetComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
+using SceneUi::Place;
+using SceneUi::Stretch;
 
 Image* Picture(GameObject* g, SpritePtr s) {
     auto* img = g->AddComponent<Image>();
@@ -59,10 +53,7 @@ Behaviour* SmallButton(Transform* canvas, SceneArt& art, const char* name, const
 // Full screen and first under the canvas: every button lies on top of it.
 PenDrawArea* BuildDrawArea(Transform* canvas) {
     GameObject* g = CreateUiObject("PenDrawArea", canvas);
-    auto* rt = g->GetComponent<RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetOffsetMin({0, 0});
-    rt->SetOffsetMax({0, 0});
+    Stretch(g);
     g->AddComponent<Image>()->color = Color::Clear();  // catches touches, draws nothing
     return g->AddComponent<PenDrawArea>();
 }
