@@ -9,6 +9,7 @@
 #include "game/core/UserDataJson.h"
 #include "game/gameplay/FlagPaintColor.h"
 #include "game/gameplay/FlagPaintElement.h"
+#include "game/gameplay/FlagDemo.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
@@ -106,6 +107,7 @@ json Flow(const GameManager& gm) {
             {"lose", Shown(gm.popupLose)},
             {"congratulation", Shown(gm.popupCongratulation)},
             {"remember", remember && Shown(remember->gameObject)},
+            {"flagDemo", scene && scene->flagDemo && Shown(scene->flagDemo->gameObject)},
             {"selectLevel", Shown(gm.popupSelectLevel)}};
 }
 }  // namespace

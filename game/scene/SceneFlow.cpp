@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/gameplay/FlagDemo.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/camera/CameraManager.h"
 #include "game/gameplay/camera/DifficultyDisplay.h"
@@ -166,6 +167,23 @@ PopupRemember* BuildRemember(Transform* c, SceneArt& art, std::vector<GameObject
     return pr;
 }
 
+// Where the hint's card comes to rest: the reminder card at 0.4, holding the target flag.
+FlagDemo* BuildFlagDemo(Transform* c, SceneArt& art) {
+    constexpr float S = 0.4f;
+    GameObject* g = CreateUiObject("FlagDemo", c);
+    Place(g, {1, 1}, {-SceneLayout::EDGE_MARGIN - 250, SceneLayout::TOP_ROW_Y - 200}, {820 * S, 700 * S});
+    Picture(g, art.SpriteOf("panel"))->raycastTarget = false;
+    GameObject* flag = CreateUiObject("ImgFlag", g->transform);
+    Place(flag, {0.5f, 0.5f}, {0, -50 * S}, {640 * S, 480 * S});
+    auto* img = Picture(flag, nullptr);
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    auto* demo = g->AddComponent<FlagDemo>();
+    demo->image = img;
+    g->SetActive(false);
+    return demo;
+}
+
 ButtonSelectLevel* LevelButton(Transform* grid, SceneArt& art, int i) {
     constexpr float W = 280, H = 230;
     GameObject* g = CreateUiObject("ButtonSelectLevel" + std::to_string(i), grid);
@@ -303,6 +321,7 @@ SceneFlow::Parts SceneFlow::Build(SceneArt& art, AudioClip* click, const Gamepla
     p.canvas->sortingOrder = POPUP_CANVAS_ORDER;
     Transform* c = root->transform;
 
+    p.flagDemo = BuildFlagDemo(c, art);  // first: under every popup
     p.difficultyDisplay = BuildDifficulty(c, art);
     p.popupCongratulation = BuildCongratulation(c, art);
     p.popupWin = BuildWin(c, art);
@@ -337,6 +356,7 @@ SceneFlow::Parts SceneFlow::Build(SceneArt& art, AudioClip* click, const Gamepla
     gsm->cameraGameplay = gameplay.camera ? gameplay.camera->gameObject : nullptr;
     gsm->cameraMap = p.mapCamera->gameObject;
     gsm->mapObjs = {p.mapRoot};
+    gsm->flagDemo = p.flagDemo;
     gsm->canvasGameplay = gameplay.canvas ? gameplay.canvas->gameObject : nullptr;
     gsm->canvasPopup = root;
     manager->SetActive(true);

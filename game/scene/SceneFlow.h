@@ -6,6 +6,7 @@
 class AudioClip;
 class Camera;
 class CameraManager;
+class FlagDemo;
 class Canvas;
 class GameManager;
 class GameObject;
@@ -25,6 +26,7 @@ struct Parts {
     GameObject* popupLose = nullptr;
     GameObject* popupCongratulation = nullptr;
     PopupRemember* popupRemember = nullptr;
+    FlagDemo* flagDemo = nullptr;  // the hint's preview of the target flag
     PopupSelectLevel* popupSelectLevel = nullptr;
     GameObject* difficultyDisplay = nullptr;
     GameSceneManager* sceneManager = nullptr;

@@ -19,6 +19,7 @@
 #include "game/gameplay/palette/ButtonWatchAdsHint.h"
 #include "game/gameplay/palette/ColorButton.h"
 #include "game/gameplay/palette/ColorGroup.h"
+#include "game/gameplay/palette/PaletteLinks.h"
 #include "game/gameplay/palette/SkipLevelButton.h"
 #include "game/scene/PaletteRow.h"
 #include "game/scene/SceneArt.h"
@@ -169,4 +170,12 @@ SceneInterface::Parts SceneInterface::Build(SceneArt& art, AudioClip* click) {
 void SceneInterface::Wire(GameManager& gm, const Parts& ui) {
     gm.txtCountry = ui.txtCountry;
     PaletteUi::Wire(gm, ui.palette, ui.hint, ui.skip);
+    // Reward actions. Action 0 also follows every free hint, so it shows the flag and leaves the
+    // count alone (the hint's own OnWatchAdsComplete would zero the hints still owned).
+    PaletteLinks::rewardActions[ButtonWatchAdsHint::AD_ID] = [g = Handle<GameManager>(&gm)] {
+        if (g) g->Hint();
+    };
+    PaletteLinks::rewardActions[ButtonWatchAdsAutoDraw::AD_ID] = [b = Handle<ButtonWatchAdsAutoDraw>(ui.palette.btnAutoDraw)] {
+        if (b) b->OnWatchAdsComplete();
+    };
 }

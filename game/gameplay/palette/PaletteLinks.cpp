@@ -15,11 +15,14 @@ void PaletteLinks::ShowAds(int id) {
 }
 
 void PaletteLinks::RunRewardAction(int id) {
-    if (ads) {
-        ads->RunRewardAction(id);
+    auto it = rewardActions.find(id);
+    if (it == rewardActions.end() || !it->second) {
+        Debug::LogWarning("RunRewardAction: no reward action " + std::to_string(id) + " is bound in the scene");
         return;
     }
-    Debug::LogWarning("RunRewardAction: no advert service available to run reward action " + std::to_string(id));
+    // A copy: the action may rebind the list.
+    std::function<void()> action = it->second;
+    action();
 }
 
 void PaletteLinks::ShowPopupGift(int amount, GameObject* target, GiftItem item, std::function<void()> onArrived) {

@@ -5,17 +5,16 @@
 // goes on as if the call did nothing: no advert means no reward, no tutorial means no hand. The
 // gift popup is only the show around a gift, so without it the gift lands in the next frame.
 #include <functional>
+#include <map>
 
 class GameObject;
 
-// Rewarded adverts and the reward actions they pay out (id 0 the hint, id 1 the auto-draw).
+// Rewarded adverts. The service pays out through the scene's reward actions (PaletteLinks::rewardActions).
 class IRewardedAds {
 public:
     virtual ~IRewardedAds() = default;
     // Shows a rewarded advert; reward action `id` runs once it has been watched, or not at all.
     virtual void ShowAds(int id) = 0;
-    // Runs reward action `id` at once, without an advert.
-    virtual void RunRewardAction(int id) = 0;
 };
 
 enum class GiftItem { AutoDraw, ShowFlag };
@@ -39,9 +38,13 @@ struct PaletteLinks {
     static inline IRewardedAds* ads = nullptr;
     static inline IGiftPopup* gifts = nullptr;
     static inline ITutorials* tutorials = nullptr;
+    // The scene's binding of reward actions (id 0 the hint, id 1 the auto-draw). The advert service
+    // runs one after its advert has been watched; a free booster runs it directly.
+    static inline std::map<int, std::function<void()>> rewardActions;
 
     // ShowAds, or a log line and no reward when there is no advert service.
     static void ShowAds(int id);
+    // Reward action `id` at once, without an advert; a warning when the scene bound none.
     static void RunRewardAction(int id);
     // ShowPopupGift; without a gift popup, `onArrived` runs at the next tween update (this frame's
     // when called from a component's Update), never inside this call, as after a popup's flight.
@@ -53,5 +56,6 @@ struct PaletteLinks {
         ads = nullptr;
         gifts = nullptr;
         tutorials = nullptr;
+        rewardActions.clear();
     }
 };

@@ -96,6 +96,7 @@ TEST_F(PaletteTest, WithoutAnAdvertServiceABoosterAtZeroGivesNothing) {
 TEST_F(PaletteTest, HintUsesAFreeHintThroughRewardActionZeroThenAsksForAnAdvert) {
     AddFlags(Record(), 3);
     Record().freeHintCount = 2;
+    PaletteLinks::rewardActions[ButtonWatchAdsHint::AD_ID] = [this] { calls.Add("reward action 0"); };
     Boot();
     ASSERT_TRUE(hint->gameObject->activeSelf()) << "shown from the fourth flag";
     Step(1);
@@ -118,7 +119,7 @@ TEST_F(PaletteTest, HintUsesAFreeHintThroughRewardActionZeroThenAsksForAnAdvert)
     EXPECT_EQ(Record().freeHintCount, 0) << "never below 0";
 
     // The watched advert's reward: the target flag, and the count set to 0.
-    links->rewardActions[ButtonWatchAdsHint::AD_ID] = [this] { hint->OnWatchAdsComplete(); };
+    PaletteLinks::rewardActions[ButtonWatchAdsHint::AD_ID] = [this] { hint->OnWatchAdsComplete(); };
     Record().freeHintCount = -3;  // whatever it was
     links->WatchAd();
     EXPECT_EQ(calls.Count("remember hint"), 1);

@@ -35,7 +35,6 @@ struct RecordingPaletteLinks : IRewardedAds, IGiftPopup, ITutorials {
         std::function<void()> onArrived;
     };
     CallLog* log;
-    std::map<int, std::function<void()>> rewardActions;  // the scene's binding of reward actions
     std::vector<int> openAds;                           // shown, not yet watched
     std::vector<Gift> gifts;
     std::vector<std::pair<GameObject*, float>> pickColorHands, hintHands;
@@ -45,16 +44,13 @@ struct RecordingPaletteLinks : IRewardedAds, IGiftPopup, ITutorials {
         log->Add("rewarded " + std::to_string(id));
         openAds.push_back(id);
     }
-    void RunRewardAction(int id) override {
-        log->Add("reward action " + std::to_string(id));
-        if (auto it = rewardActions.find(id); it != rewardActions.end()) it->second();
-    }
     // The player watches the oldest advert to its end.
     void WatchAd() {
         ASSERT_FALSE(openAds.empty());
         int id = openAds.front();
         openAds.erase(openAds.begin());
-        if (auto it = rewardActions.find(id); it != rewardActions.end()) it->second();
+        auto& actions = PaletteLinks::rewardActions;
+        if (auto it = actions.find(id); it != actions.end()) it->second();
     }
     void ShowPopupGift(int amount, GameObject* target, GiftItem item, std::function<void()> onArrived) override {
         log->Add("gift " + std::to_string(amount));
@@ -92,7 +88,7 @@ protected:
         palette = ui.colorGroup;
         // Reward action 0 is bound by the tests that need it: bound to the hint's OnWatchAdsComplete
         // it would also zero the count after every free hint.
-        links->rewardActions[ButtonWatchAdsAutoDraw::AD_ID] = [this] { ui.btnAutoDraw->OnWatchAdsComplete(); };
+        PaletteLinks::rewardActions[ButtonWatchAdsAutoDraw::AD_ID] = [this] { ui.btnAutoDraw->OnWatchAdsComplete(); };
     }
     void TearDown() override {
         PaletteLinks::ResetAll();

@@ -520,3 +520,39 @@ TEST(GameScreens, LevelSelectionAndResultScreens) {
     EXPECT_EQ(loser.proc.Quit(), 0);
     fs::remove_all(loseDir);
 }
+
+// A free hint: the reminder card shows the target flag, then rests as the small preview, and the
+// hint is spent and saved.
+TEST(GameScreens, FreeHintShowsTheReminderThenLeavesThePreview) {
+    fs::path dir = FreshDir("hint");
+    json lib = json::object();
+    for (int i = 0; i < 4; ++i) {
+        std::string name = CuratedCountry(i);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        lib[name] = 1;
+    }
+    WriteRecord(dir, {{"level", 4}, {"maxLevel", 4}, {"freeHintCount", 2}, {"countryLib", lib}});
+    Game game(dir);
+    ASSERT_TRUE(game.proc.running());
+    game.Step(30);
+    json flow = game.State()["game"]["flow"];
+    EXPECT_FALSE(flow["remember"].get<bool>());
+    EXPECT_FALSE(flow["flagDemo"].get<bool>());
+
+    Tap(game, "Canvas/BtnHint");
+    EXPECT_EQ(game.State()["record"]["freeHintCount"], 1);
+    EXPECT_EQ(SavedRecord(dir)["freeHintCount"], 1);
+    game.Step(90);  // the card rests in the middle from 1 s to 2 s
+    EXPECT_TRUE(game.State()["game"]["flow"]["remember"].get<bool>());
+    ASSERT_TRUE(Shot(game, "screen_reminder"));
+
+    int toPreview = FramesUntil(game, [](const json& s) { return s["flow"]["flagDemo"].get<bool>(); });
+    EXPECT_NEAR(toPreview, 90, 2) << "frames from the card's rest to the preview (the hint ends at 3 s)";
+    flow = game.State()["game"]["flow"];
+    EXPECT_FALSE(flow["remember"].get<bool>()) << "the reminder hides itself once the preview shows";
+    game.Step(2);
+    ASSERT_TRUE(Shot(game, "screen_hint_preview"));
+    EXPECT_EQ(game.State()["game"]["playState"], "Playing") << "the hint does not stop the level";
+    EXPECT_EQ(game.proc.Quit(), 0);
+    fs::remove_all(dir);
+}
