@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/platform/Snapshot.h"
 #include "engine/render/Rect.h"
@@ -50,6 +51,12 @@ public:
     static Camera* main();
     // Enabled cameras in draw order (depth, then creation).
     static std::vector<Camera*> allCameras();
+
+    // Raised by the renderer around each camera's pass. A listener may move the camera for the
+    // drawing only (a shake) and put it back after; the pass uses the placement seen after
+    // onPreRender.
+    static inline Event<Camera*> onPreRender;
+    static inline Event<Camera*> onPostRender;
 
 private:
     friend class Renderer;

@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 void Mesh::RecalculateBounds() {
+    MarkModified();
     if (vertices.empty()) {
         localBounds = {};
         return;

@@ -1,5 +1,7 @@
 #pragma once
 // Triangles in local space; uv and colors are optional (one per vertex when present).
+// Renderers cache what they draw from a mesh: after editing its arrays call RecalculateBounds()
+// (or MarkModified() when the bounds stay) so the next frame sees the edit.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +26,10 @@ public:
     void RecalculateBounds();
     // Index or size faults are logged and the mesh draws nothing until fixed.
     bool IsValid() const;
+    void MarkModified() { ++edits; }
+    uint64_t revision() const { return edits; }
 
 private:
     Bounds localBounds;
+    uint64_t edits = 0;
 };

@@ -1,5 +1,9 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -7,7 +11,29 @@
 #include "engine/render/detail/FrameData.h"
 #include "engine/render/detail/SnapshotJson.h"
 
-MeshRenderer::MeshRenderer(const MeshRenderer& o) : ComponentT(o), current(o.current), ownsInstance(false) {}
+// What the last Emit made, and what it was made from. The mesh and material are held, so a new
+// one at a freed one's address cannot pass for it.
+struct MeshRenderer::DrawCache {
+    MeshPtr mesh;
+    uint64_t meshRevision = 0;
+    size_t vertexCount = 0, uvCount = 0, colorCount = 0, indexCount = 0;
+    bool meshValid = false;
+
+    uint64_t transformVersion = std::numeric_limits<uint64_t>::max();
+    MaterialPtr material;
+    Color color;
+    Vector2 scale{0, 0}, offset{0, 0};
+    std::vector<detail::Vertex> vertices;  // world space, ready to copy
+
+    uint32_t indexBase = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> indices;  // the mesh's triangles plus indexBase
+};
+
+MeshRenderer::MeshRenderer() = default;
+MeshRenderer::~MeshRenderer() = default;
+
+MeshRenderer::MeshRenderer(const MeshRenderer& o)
+    : ComponentT(o), disjoint(o.disjoint), current(o.current), ownsInstance(false) {}
 
 void MeshRenderer::SetSharedMaterial(MaterialPtr m) {
     current = std::move(m);
@@ -34,33 +60,82 @@ Bounds MeshRenderer::bounds() const {
     return b;
 }
 
+void MeshRenderer::CollectItems(std::vector<detail::RenderItem>& out, uint32_t seq) {
+    if (!disjoint) {
+        RenderComponent::CollectItems(out, seq);
+        return;
+    }
+    // The group is the draw state in 31 bits; a clash only costs a draw call, never a wrong picture.
+    const Texture* tex = current && current->mainTexture ? current->mainTexture.get() : Texture::White().get();
+    uint64_t h = reinterpret_cast<uintptr_t>(tex) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(current ? int(current->blend) : 0) << 3 | uint64_t(maskInteraction)) * 0xC2B2AE3D27D4EB4Full;
+    uint32_t group = uint32_t(h >> 33) | 0x80000000u;  // never 0, so turning `disjoint` on changes the item
+    out.push_back({detail::MakeSortKey(int64_t(sortingOrder) * 2, seq), this, group, detail::ITEM_DISJOINT});
+}
+
 void MeshRenderer::Emit(detail::FrameBuilder& b, const detail::RenderItem&) {
     auto* mf = GetComponent<MeshFilter>();
     if (!mf || !mf->mesh) return;
     const Mesh& mesh = *mf->mesh;
     if (mesh.vertices.empty() || mesh.triangles.empty()) return;
-    if (!mesh.IsValid()) {
+    if (!cache) cache = std::make_unique<DrawCache>();
+    DrawCache& c = *cache;
+
+    const bool sameMesh = c.mesh == mf->mesh && c.meshRevision == mesh.revision() && c.vertexCount == mesh.vertices.size() &&
+                          c.uvCount == mesh.uv.size() && c.colorCount == mesh.colors.size() && c.indexCount == mesh.triangles.size();
+    if (!sameMesh) {
+        c.mesh = mf->mesh;
+        c.meshRevision = mesh.revision();
+        c.vertexCount = mesh.vertices.size();
+        c.uvCount = mesh.uv.size();
+        c.colorCount = mesh.colors.size();
+        c.indexCount = mesh.triangles.size();
+        c.meshValid = mesh.IsValid();
+        c.transformVersion = std::numeric_limits<uint64_t>::max();
+        c.indexBase = std::numeric_limits<uint32_t>::max();
+    }
+    if (!c.meshValid) {
         if (!warnedBadMesh) Debug::LogWarning("MeshRenderer: mesh of " + gameObject->name + " has bad indices or sizes; not drawn");
         warnedBadMesh = true;
         return;
     }
     static const MaterialPtr fallback = Material::Create();
-    const Material& mat = current ? *current : *fallback;
+    const MaterialPtr& matPtr = current ? current : fallback;
+    const Material& mat = *matPtr;
     b.SetState(mat.mainTexture, mat.blend, b.StencilFor(maskInteraction));
     uint32_t* idx = nullptr;
     uint32_t base = 0;
     detail::Vertex* v = b.AddIndexed(mesh.vertices.size(), mesh.triangles.size(), idx, base);
-    const Matrix4& m = transform()->localToWorldMatrix();
-    float a = m[0][0], bb = m[0][1], c = m[1][0], d = m[1][1], tx = m[3][0], ty = m[3][1];
-    uint32_t plain = detail::PackColor(mat.color);
-    bool hasUv = !mesh.uv.empty(), hasColors = !mesh.colors.empty();
-    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const Vector3& p = mesh.vertices[i];
-        Vector2 uv = hasUv ? mesh.uv[i] * mat.mainTextureScale + mat.mainTextureOffset : mat.mainTextureOffset;
-        v[i] = {a * p.x + c * p.y + tx, bb * p.x + d * p.y + ty, uv.x, uv.y,
-                hasColors ? detail::PackColor(mesh.colors[i] * mat.color) : plain};
+
+    const uint64_t tv = transform()->version();
+    if (c.transformVersion != tv || c.material != matPtr || !(c.color == mat.color) || c.scale != mat.mainTextureScale ||
+        c.offset != mat.mainTextureOffset) {
+        c.transformVersion = tv;
+        c.material = matPtr;
+        c.color = mat.color;
+        c.scale = mat.mainTextureScale;
+        c.offset = mat.mainTextureOffset;
+        c.vertices.resize(mesh.vertices.size());
+        const Matrix4& m = transform()->localToWorldMatrix();
+        float a = m[0][0], bb = m[0][1], cc = m[1][0], d = m[1][1], tx = m[3][0], ty = m[3][1];
+        uint32_t plain = detail::PackColor(mat.color);
+        bool hasUv = !mesh.uv.empty(), hasColors = !mesh.colors.empty();
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const Vector3& p = mesh.vertices[i];
+            Vector2 uv = hasUv ? mesh.uv[i] * mat.mainTextureScale + mat.mainTextureOffset : mat.mainTextureOffset;
+            c.vertices[i] = {a * p.x + cc * p.y + tx, bb * p.x + d * p.y + ty, uv.x, uv.y,
+                             hasColors ? detail::PackColor(mesh.colors[i] * mat.color) : plain};
+        }
     }
-    for (size_t i = 0; i < mesh.triangles.size(); ++i) idx[i] = base + mesh.triangles[i];
+    std::memcpy(v, c.vertices.data(), c.vertices.size() * sizeof(detail::Vertex));
+
+    // Frames that draw the same things put this mesh at the same place, so the rebased indices keep too.
+    if (c.indexBase != base) {
+        c.indexBase = base;
+        c.indices.resize(mesh.triangles.size());
+        for (size_t i = 0; i < mesh.triangles.size(); ++i) c.indices[i] = base + mesh.triangles[i];
+    }
+    std::memcpy(idx, c.indices.data(), c.indices.size() * sizeof(uint32_t));
 }
 
 void MeshRenderer::Describe(nlohmann::json& out) const {

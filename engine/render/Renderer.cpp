@@ -214,6 +214,7 @@ void Renderer::BuildFrame() {
     auto& reg = RenderComponent::Registry();
 
     for (Camera* cam : Camera::allCameras()) {
+        Camera::onPreRender.Invoke(cam);
         Pass pass;
         pass.viewProj = cam->viewProjectionMatrix();
         pass.viewport = cam->pixelRect();
@@ -245,6 +246,7 @@ void Renderer::BuildFrame() {
             auto byKey = [](const RenderItem& a, const RenderItem& c) { return a.key < c.key; };
             if (!std::is_sorted(cache.sorted.begin(), cache.sorted.end(), byKey))
                 std::sort(cache.sorted.begin(), cache.sorted.end(), byKey);
+            GroupDisjointRuns(cache.sorted);
         }
         for (const RenderItem& it : cache.sorted) it.renderer->Emit(b, it);
         f.stats.renderers += static_cast<int>(items.size());
@@ -252,6 +254,7 @@ void Renderer::BuildFrame() {
         pass.batchCount = static_cast<uint32_t>(f.batches.size()) - pass.firstBatch;
         f.passes.push_back(pass);
         ++f.stats.cameras;
+        Camera::onPostRender.Invoke(cam);
     }
 
     if (!Overlays().empty()) {

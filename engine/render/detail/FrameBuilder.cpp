@@ -1,9 +1,27 @@
 #include "engine/render/detail/FrameData.h"
 #include "engine/render/Overlay.h"
 
+#include <algorithm>
+
 #include "engine/core/Debug.h"
 
 namespace detail {
+
+void GroupDisjointRuns(std::vector<RenderItem>& sorted) {
+    auto order = [](const RenderItem& it) { return it.key >> 29; };
+    for (size_t i = 0; i < sorted.size();) {
+        if (!(sorted[i].flags & ITEM_DISJOINT)) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < sorted.size() && (sorted[end].flags & ITEM_DISJOINT) && order(sorted[end]) == order(sorted[i])) ++end;
+        auto bySub = [](const RenderItem& a, const RenderItem& b) { return a.sub < b.sub; };
+        if (!std::is_sorted(sorted.begin() + i, sorted.begin() + end, bySub))
+            std::stable_sort(sorted.begin() + i, sorted.begin() + end, bySub);
+        i = end;
+    }
+}
 
 void FrameBuilder::NewBatch(const TexturePtr& texture, BlendMode blend, StencilMode stencil, float alphaCutoff,
                             const RectInt* clip) {

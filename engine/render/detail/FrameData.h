@@ -95,8 +95,15 @@ struct Pass {
 struct RenderItem {
     uint64_t key;  // (order * 2 + phase) biased, then sequence
     RenderComponent* renderer;
-    uint32_t sub;  // what the renderer should emit for this item (masks: add or remove)
+    uint32_t sub;  // what the renderer should emit for this item (masks: add or remove; disjoint meshes: draw-state group)
+    uint32_t flags = 0;
 };
+constexpr uint32_t ITEM_DISJOINT = 1;  // promised not to overlap the other disjoint items of its order
+
+// Runs of consecutive disjoint items with the same order may draw in any order among themselves:
+// each run is regrouped by `sub` (stable), so items of one draw state become one batch. Anything
+// else between them ends the run, so they never move across an ordinary renderer.
+void GroupDisjointRuns(std::vector<RenderItem>& sorted);
 
 inline uint64_t MakeSortKey(int64_t order2, uint32_t seq) {
     // order2 = sortingOrder * 2 + phase, or a sentinel below/above every order.

@@ -116,6 +116,92 @@ TEST(RenderCamera, ScreenViewportWorldRoundTrips) {
     EXPECT_EQ(cam->pixelRect(), (RectInt{0, 480, 540, 480}));
 }
 
+// Countries of a map: square meshes side by side, alternately plain and textured. Ordinary
+// renderers keep creation order (a batch per change); disjoint ones of one order are grouped by
+// draw state, but never across an ordinary renderer between them, and a material swap regroups.
+TEST(RenderBatching, DisjointMeshesGroupByDrawStateWithinTheirRun) {
+    Screen::SetSize(540, 960);
+    World world;
+    MakeCamera();
+    auto flags = std::make_shared<Texture>(8, 8);
+    auto ground = Material::Create(nullptr, Color(0.9f, 0.9f, 0.85f, 1)), flag = Material::Create(flags);
+    auto square = Mesh::Create();
+    square->vertices = {{0, 0, 0}, {0.1f, 0, 0}, {0.1f, 0.1f, 0}, {0, 0.1f, 0}};
+    square->triangles = {0, 1, 2, 0, 2, 3};
+    std::vector<MeshRenderer*> countries;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* g = GameObject::Create("C" + std::to_string(i));
+        g->transform->SetLocalPosition({-1.2f + 0.2f * i, 0, 0});
+        g->AddComponent<MeshFilter>()->mesh = square;
+        auto* mr = g->AddComponent<MeshRenderer>();
+        mr->SetSharedMaterial(i % 2 ? flag : ground);
+        countries.push_back(mr);
+    }
+    struct Case { const char* what; bool disjoint; int breakAt; int drawCalls; } cases[] = {
+        {"ordinary: creation order", false, -1, 12},
+        {"disjoint: one batch per draw state", true, -1, 2},
+        {"a sprite drawn between them splits the run", true, 6, 5},
+    };
+    auto sprite = Sprite::Create(std::make_shared<Texture>(4, 4), Rect(0, 0, 4, 4));
+    for (const auto& c : cases) {
+        for (auto* mr : countries) mr->disjoint = c.disjoint;
+        SpriteRenderer* between = nullptr;
+        if (c.breakAt >= 0) {
+            // Same order, created later: it draws after all of them unless it sits between in creation
+            // order, so a fresh run of countries is made after it.
+            between = MakeSprite(sprite);
+            for (int i = c.breakAt; i < 12; ++i) {
+                GameObject* copy = Instantiate(*countries[size_t(i)]->gameObject);
+                copy->GetComponent<MeshRenderer>()->disjoint = true;
+                countries[size_t(i)]->SetEnabled(false);
+            }
+        }
+        Renderer::BuildFrame();
+        EXPECT_EQ(Renderer::stats().drawCalls, c.drawCalls) << c.what;
+        EXPECT_EQ(Renderer::stats().vertices, 12 * 4 + (between ? 4 : 0)) << c.what;
+        if (between) {
+            // The sprite's batch sits between the two runs' batches.
+            const auto& batches = Renderer::frame().batches;
+            ASSERT_EQ(batches.size(), 5u);
+            EXPECT_EQ(batches[2].state.texture, sprite->texture().get());
+        }
+    }
+}
+
+TEST(RenderBatching, DisjointMaterialSwapRegroupsNextFrame) {
+    Screen::SetSize(540, 960);
+    World world;
+    MakeCamera();
+    auto flags = std::make_shared<Texture>(8, 8);
+    auto ground = Material::Create(), flag = Material::Create(flags);
+    auto square = Mesh::Create();
+    square->vertices = {{0, 0, 0}, {0.1f, 0, 0}, {0.1f, 0.1f, 0}, {0, 0.1f, 0}};
+    square->triangles = {0, 1, 2, 0, 2, 3};
+    std::vector<MeshRenderer*> countries;
+    for (int i = 0; i < 8; ++i) {
+        GameObject* g = GameObject::Create("C" + std::to_string(i));
+        g->transform->SetLocalPosition({-1.0f + 0.2f * i, 0, 0});
+        g->AddComponent<MeshFilter>()->mesh = square;
+        auto* mr = g->AddComponent<MeshRenderer>();
+        mr->disjoint = true;
+        mr->SetSharedMaterial(ground);
+        countries.push_back(mr);
+    }
+    Renderer::BuildFrame();
+    EXPECT_EQ(Renderer::stats().drawCalls, 1);
+    countries[3]->SetMaterial(flag);  // a revealed country
+    Renderer::BuildFrame();
+    EXPECT_EQ(Renderer::stats().drawCalls, 2);
+    countries[5]->SetMaterial(flag);
+    countries[6]->material()->color = Color(1, 0.5f, 0, 1);  // a blinking instance: still plain white texture
+    Renderer::BuildFrame();
+    EXPECT_EQ(Renderer::stats().drawCalls, 2);
+    EXPECT_EQ(Renderer::stats().textureBinds, 2);
+    // Every country drawn once, whatever the grouping.
+    EXPECT_EQ(Renderer::stats().vertices, 8 * 4);
+    EXPECT_EQ(Renderer::stats().triangles, 8 * 2);
+}
+
 TEST(RenderMaterial, InstanceIsCopiedOnceAndOutlivesReplacement) {
     World world;
     GameObject* g = GameObject::Create("Country");

@@ -8,6 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/render/GLTestContext.h"
@@ -229,4 +231,80 @@ TEST(RenderPixels, LineRoundJoinsAndCaps) {
         EXPECT_TRUE(gltest::ColorNear(px(-3.6f, 2), c.cap > 0 ? RED : BLACK)) << what;
         EXPECT_TRUE(gltest::ColorNear(px(-4.3f, 2), BLACK)) << what << ": beyond any cap";
     }
+}
+
+// A mesh's drawn vertices are kept between frames; every kind of change must still show in the
+// very next frame. A 2x2-unit square mesh starts at (-3, 0), white over black.
+TEST(RenderPixels, KeptMeshVerticesFollowEveryChange) {
+    REQUIRE_GL();
+    World world;
+    MakeCamera();
+    GameObject* g = GameObject::Create("Square");
+    g->transform->SetLocalPosition({-3, 0, 0});
+    auto mesh = Mesh::Create();
+    mesh->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    mesh->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    mesh->RecalculateBounds();
+    g->AddComponent<MeshFilter>()->mesh = mesh;
+    auto* mr = g->AddComponent<MeshRenderer>();
+    auto ground = Material::Create(nullptr, Color::White());
+    mr->SetSharedMaterial(ground);
+    auto at = [](const CapturedFrame& f, float x, float y) { return f.At(int(50 + x * 10), int(50 + y * 10)); };
+
+    CapturedFrame f = gltest::RenderAndCapture(100, 100);
+    ASSERT_TRUE(gltest::ColorNear(at(f, -3, 0), Color::White()));
+    f = gltest::RenderAndCapture(100, 100);  // from the kept vertices
+    ASSERT_TRUE(gltest::ColorNear(at(f, -3, 0), Color::White()));
+
+    g->transform->SetLocalPosition({3, 0, 0});
+    f = gltest::RenderAndCapture(100, 100);
+    EXPECT_TRUE(gltest::ColorNear(at(f, -3, 0), BLACK)) << "moved away";
+    EXPECT_TRUE(gltest::ColorNear(at(f, 3, 0), Color::White())) << "moved here";
+
+    ground->color = RED;  // the shared material edited in place, as a colour tween does
+    f = gltest::RenderAndCapture(100, 100);
+    EXPECT_TRUE(gltest::ColorNear(at(f, 3, 0), RED));
+    mr->material()->color = GREEN;  // its own instance
+    f = gltest::RenderAndCapture(100, 100);
+    EXPECT_TRUE(gltest::ColorNear(at(f, 3, 0), GREEN));
+
+    // A texture offset/scale picks another part of a two-colour texture (left blue, right red).
+    auto two = std::make_shared<Texture>(2, 1);
+    two->SetPixel(0, 0, BLUE);
+    two->SetPixel(1, 0, RED);
+    two->filterMode = FilterMode::Point;
+    auto flag = Material::Create(two);
+    flag->mainTextureScale = {0.5f, 1};
+    mr->SetMaterial(flag);
+    f = gltest::RenderAndCapture(100, 100);
+    EXPECT_TRUE(gltest::ColorNear(at(f, 3, 0), BLUE));
+    flag->mainTextureOffset = {0.5f, 0};
+    f = gltest::RenderAndCapture(100, 100);
+    EXPECT_TRUE(gltest::ColorNear(at(f, 3, 0), RED));
+
+    // The parent moves: the child's world place changes with it.
+    GameObject* parent = GameObject::Create("Map");
+    g->transform->SetParent(parent->transform, false);
+    f = gltest::RenderAndCapture(100, 100);
+    parent->transform->SetLocalPosition({0, 3, 0});
+    f = gltest::RenderAndCapture(100, 100);
+    EXPECT_TRUE(gltest::ColorNear(at(f, 3, 0), BLACK));
+    EXPECT_TRUE(gltest::ColorNear(at(f, 3, 3), RED));
+
+    // The mesh edited in place and marked: the square shrinks to its left half.
+    mesh->vertices[1].x = mesh->vertices[2].x = 0;
+    mesh->RecalculateBounds();
+    f = gltest::RenderAndCapture(100, 100);
+    EXPECT_TRUE(gltest::ColorNear(at(f, 3.5f, 3), BLACK)) << "right half gone";
+    EXPECT_TRUE(gltest::ColorNear(at(f, 2.5f, 3), RED)) << "left half still drawn";
+    flag->mainTextureOffset = {0.25f, 0};
+    f = gltest::RenderAndCapture(100, 100);
+    // Another mesh object replaces it: the whole square again, without uv.
+    auto other = Mesh::Create();
+    other->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    other->triangles = {0, 1, 2, 0, 2, 3};
+    g->GetComponent<MeshFilter>()->mesh = other;
+    f = gltest::RenderAndCapture(100, 100);
+    EXPECT_TRUE(gltest::ColorNear(at(f, 3.5f, 3), BLUE)) << "no uv: the offset alone picks the left texel";
 }
