@@ -201,4 +201,43 @@ TEST_F(PackTest, SelfCheckPassesAndCatchesBrokenTemplates) {
         EXPECT_FALSE(r.ok()) << c.fault;
         EXPECT_NE(broken.str().find(c.expect), std::string::npos) << c.fault << "\n" << broken.str();
     }
+    Write(out / "levels/JP.json", original);
+
+    // The map's flag atlas: every flag material has a rect inside the atlas that shows its own flag.
+    const json world = json::parse(ReadFile(out / "map/world.json"));
+    auto country = [](json& w, const std::string& name) -> json& {
+        for (json& c : w["countries"])
+            if (c["name"] == name) return c;
+        throw std::runtime_error("no " + name);
+    };
+    {
+        json w = world;
+        for (const char* name : {"France", "Japan"}) {
+            const json& r = country(w, name)["material"]["atlas"];
+            ASSERT_TRUE(r.is_array() && r.size() == 4u) << name;
+            EXPECT_LT(r[0].get<double>(), r[2].get<double>()) << name;
+            EXPECT_LT(r[1].get<double>(), r[3].get<double>()) << name;
+        }
+        EXPECT_TRUE(country(w, "Nowhere Land")["material"]["texture"].is_null());
+        EXPECT_FALSE(country(w, "Nowhere Land")["material"].contains("atlas"));
+        Image atlas = DecodePng(out / "map/flags.png");
+        EXPECT_EQ(atlas.width % 100, 0) << "whole 100 x 76 cells";
+        EXPECT_EQ(atlas.height % 76, 0);
+    }
+    struct MapCase { const char* fault; std::function<void(json&)> breakIt; const char* expect; } mapCases[] = {
+        {"rect off the atlas", [&](json& w) { country(w, "Japan")["material"]["atlas"][2] = 1.2; }, "outside the atlas"},
+        {"no rect", [&](json& w) { country(w, "Japan")["material"].erase("atlas"); }, "no atlas rect"},
+        {"rects swapped", [&](json& w) { std::swap(country(w, "Japan")["material"]["atlas"], country(w, "France")["material"]["atlas"]); },
+         "does not show its flag"},
+        {"no atlas", [](json& w) { w.erase("atlas"); }, "no flag atlas"},
+    };
+    for (const auto& c : mapCases) {
+        json w = world;
+        c.breakIt(w);
+        Write(out / "map/world.json", w.dump());
+        std::ostringstream broken;
+        CheckResult r = CheckPack(opt, broken);
+        EXPECT_FALSE(r.ok()) << c.fault;
+        EXPECT_NE(broken.str().find(c.expect), std::string::npos) << c.fault << "\n" << broken.str();
+    }
 }

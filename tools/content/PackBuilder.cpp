@@ -1,6 +1,7 @@
 #include "content/PackBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -24,6 +25,12 @@ fs::path UiArtDir(const fs::path& src) { return src / "content" / "ui"; }
 namespace {
 
 constexpr int MAP_FLAG_WIDTH = 160, MAP_FLAG_HEIGHT = 120;  // flags of map countries that are no level
+// The map's flag atlas: every map flag small, so the whole map draws from one texture. Each cell
+// is the flag plus a border repeating its edge pixels, so bilinear sampling at a rect's edge never
+// picks up the neighbour.
+constexpr int ATLAS_FLAG_W = 96, ATLAS_FLAG_H = 72, ATLAS_BORDER = 2, ATLAS_COLUMNS = 16;
+constexpr int ATLAS_CELL_W = ATLAS_FLAG_W + 2 * ATLAS_BORDER, ATLAS_CELL_H = ATLAS_FLAG_H + 2 * ATLAS_BORDER;
+constexpr const char* MAP_ATLAS = "map/flags.png";
 constexpr int SHEET_COLUMNS = 12, THUMB_W = 160, THUMB_H = 120, THUMB_GAP = 8, LABEL_H = 18;
 
 ordered_json Color(const Rgb& c) {
@@ -260,9 +267,34 @@ private:
         }
     }
 
+    // One cell per flag, in the order given; rects are [u0, v0, u1, v1] with v from the bottom.
+    struct Atlas {
+        Image image;
+        std::vector<std::array<double, 4>> rects;
+    };
+    static Atlas PackAtlas(const std::vector<Image>& flags) {
+        Atlas a;
+        const int rows = std::max<int>(1, int((flags.size() + ATLAS_COLUMNS - 1) / ATLAS_COLUMNS));
+        a.image = Image(ATLAS_COLUMNS * ATLAS_CELL_W, rows * ATLAS_CELL_H);
+        std::fill(a.image.rgba.begin(), a.image.rgba.end(), uint8_t(255));  // unused cells: opaque white
+        const double W = a.image.width, H = a.image.height;
+        for (size_t i = 0; i < flags.size(); ++i) {
+            const Image& f = flags[i];
+            const int x0 = int(i % ATLAS_COLUMNS) * ATLAS_CELL_W, y0 = int(i / ATLAS_COLUMNS) * ATLAS_CELL_H;
+            for (int y = 0; y < ATLAS_CELL_H; ++y)
+                for (int x = 0; x < ATLAS_CELL_W; ++x) {
+                    int sx = std::clamp(x - ATLAS_BORDER, 0, f.width - 1), sy = std::clamp(y - ATLAS_BORDER, 0, f.height - 1);
+                    std::copy_n(f.At(sx, sy), 4, a.image.At(x0 + x, y0 + y));
+                }
+            const int fx = x0 + ATLAS_BORDER, fy = y0 + ATLAS_BORDER;  // image rows count from the top
+            a.rects.push_back({Round(fx / W, 6), Round(1 - (fy + ATLAS_FLAG_H) / H, 6), Round((fx + ATLAS_FLAG_W) / W, 6), Round(1 - fy / H, 6)});
+        }
+        return a;
+    }
+
     void BuildMap() {
         const fs::path svg = WorldSvgPath(opt.src);
-        const fs::path stampFile = Meta("map.stamp"), worldJson = Out("map/world.json");
+        const fs::path stampFile = Meta("map.stamp"), worldJson = Out("map/world.json"), atlasPng = Out(MAP_ATLAS);
         auto t0 = std::chrono::steady_clock::now();
         try {
             std::string bytes = ReadFile(svg);
@@ -280,11 +312,23 @@ private:
                 extraFlags.push_back({s.id, f});
                 inputs += "\n" + s.id + "\n" + ReadFile(f);
             }
+            // The atlas draws level flags from their SVGs too, so their bytes are inputs of the map.
+            std::map<std::string, std::string> levelFlagBytes;
+            for (const MapShape& s : world.shapes) {
+                auto level = byId.find(Upper(s.id));
+                if (level == byId.end()) continue;
+                fs::path f = FlagSvgPath(opt.src, level->second->flagFile());
+                std::error_code ec;
+                if (!fs::exists(f, ec)) continue;  // its level fails and names the file
+                levelFlagBytes[s.id] = ReadFile(f);
+                inputs += "\n" + s.id + "\n" + levelFlagBytes[s.id];
+            }
             for (const Country& c : manifest.countries) inputs += "\n" + c.key + "=" + c.countryName;
             for (const auto& [k, v] : manifest.mapNames) inputs += "\n" + k + ":" + v;
             std::string stamp = Stamp(inputs);
-            if (StampMatches(stampFile, stamp, {worldJson})) return;
+            if (StampMatches(stampFile, stamp, {worldJson, atlasPng})) return;
             fs::remove(stampFile);
+            std::vector<Image> atlasFlags;
 
             for (auto& [id, f] : extraFlags)
                 WriteFileIfChanged(Out("map/flags/" + id + ".png"),
@@ -301,10 +345,24 @@ private:
                 std::string name = isLevel ? level->second->countryName : renamed != manifest.mapNames.end() ? renamed->second : s.label;
                 auto [it, fresh] = names.emplace(Upper(name), s.id);
                 if (!fresh) throw ContentError(svg.string() + ": map countries \"" + it->second + "\" and \"" + s.id + "\" are both named " + Upper(name));
-                std::string texture;
-                if (isLevel) texture = LevelDir(level->second->key) + "/flag.png";
-                else if (std::any_of(extraFlags.begin(), extraFlags.end(), [&](auto& e) { return e.first == s.id; }))
+                std::string texture, flagBytes, flagName;
+                if (isLevel && levelFlagBytes.count(s.id)) {
+                    texture = LevelDir(level->second->key) + "/flag.png";
+                    flagBytes = levelFlagBytes[s.id];
+                    flagName = FlagSvgPath(opt.src, level->second->flagFile()).string();
+                } else if (auto e = std::find_if(extraFlags.begin(), extraFlags.end(), [&](auto& e) { return e.first == s.id; });
+                           !isLevel && e != extraFlags.end()) {
                     texture = "map/flags/" + s.id + ".png";
+                    flagBytes = ReadFile(e->second);
+                    flagName = e->second.string();
+                }
+                if (!texture.empty()) {
+                    try {
+                        atlasFlags.push_back(RasterizeSvg(flagBytes, flagName, ATLAS_FLAG_W, ATLAS_FLAG_H, true));
+                    } catch (const ContentError&) {
+                        texture.clear();  // a damaged level flag is reported by its level; the map stays whole
+                    }
+                }
 
                 Vec2 centre = (s.min + s.max) * 0.5, size = s.max - s.min;
                 lo = {std::min(lo.x, s.min.x), std::min(lo.y, s.min.y)};
@@ -331,8 +389,17 @@ private:
                                      {"material", material},
                                      {"mesh", {{"vertices", verts}, {"uv", uvs}, {"triangles", tris}}}});
             }
+            Atlas atlas = PackAtlas(atlasFlags);
+            for (size_t i = 0, cell = 0; i < countries.size(); ++i) {
+                ordered_json& m = countries[i]["material"];
+                if (m["texture"].is_null()) continue;
+                const auto& r = atlas.rects[cell++];
+                m["atlas"] = {r[0], r[1], r[2], r[3]};
+            }
+            WriteFileIfChanged(atlasPng, EncodePng(atlas.image));
             ordered_json doc = {{"units", "map SVG units, y up"},
                                 {"viewBox", {world.minX, world.minY, world.width, world.height}},
+                                {"atlas", MAP_ATLAS},
                                 {"bounds", {{"min", {Round(lo.x, 3), Round(lo.y, 3)}}, {"max", {Round(hi.x, 3), Round(hi.y, 3)}}}},
                                 {"countries", countries}};
             WriteFileIfChanged(worldJson, doc.dump() + "\n");  // compact: it is by far the largest file
@@ -343,6 +410,7 @@ private:
             std::error_code ec;
             fs::remove(stampFile, ec);
             fs::remove(worldJson, ec);
+            fs::remove(atlasPng, ec);
             Fail(std::string(e.what()).find(svg.string()) == std::string::npos ? svg.string() + ": " + e.what() : e.what());
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -181,6 +182,70 @@ private:
     std::string key, file;
 };
 
+// The map flag atlas: each textured material's rect lies inside the atlas and shows its flag,
+// compared with a box downscale of the flag picture (a few grey levels of difference are fine:
+// the atlas is rasterised small from the SVG, not scaled down from the picture).
+void CheckAtlas(const CheckOptions& opt, const json& world, const std::function<void(const std::string&)>& fail) {
+    if (!world.contains("atlas") || !world["atlas"].is_string()) {
+        fail("map: no flag atlas named");
+        return;
+    }
+    Image atlas;
+    try {
+        atlas = DecodePng(opt.pack / world["atlas"].get<std::string>());
+    } catch (const ContentError& e) {
+        fail(std::string("map: ") + e.what());
+        return;
+    }
+    constexpr double MAX_MEAN_DIFFERENCE = 12.0;  // per channel, 0..255
+    for (const json& c : world.at("countries")) {
+        const std::string name = c.at("name").get<std::string>();
+        const json& m = c.at("material");
+        if (m.at("texture").is_null()) continue;
+        const json& r = m.contains("atlas") ? m["atlas"] : json();
+        if (!r.is_array() || r.size() != 4 || !std::all_of(r.begin(), r.end(), [](const json& v) { return v.is_number(); })) {
+            fail("map: " + name + " has no atlas rect");
+            continue;
+        }
+        double u0 = r[0], v0 = r[1], u1 = r[2], v1 = r[3];
+        if (!(0 <= u0 && u0 < u1 && u1 <= 1 && 0 <= v0 && v0 < v1 && v1 <= 1)) {
+            fail("map: " + name + " has an atlas rect outside the atlas");
+            continue;
+        }
+        // Rect to pixels: v counts from the bottom, image rows from the top.
+        const int x0 = int(std::lround(u0 * atlas.width)), x1 = int(std::lround(u1 * atlas.width));
+        const int y0 = int(std::lround((1 - v1) * atlas.height)), y1 = int(std::lround((1 - v0) * atlas.height));
+        const int w = x1 - x0, h = y1 - y0;
+        if (w < 4 || h < 3) {
+            fail("map: " + name + " has an atlas rect of under 4 x 3 pixels");
+            continue;
+        }
+        Image flag;
+        try {
+            flag = DecodePng(opt.pack / m.at("texture").get<std::string>());
+        } catch (const ContentError& e) {
+            fail(std::string("map: ") + e.what());
+            continue;
+        }
+        double diff = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int sx0 = x * flag.width / w, sx1 = std::max(sx0 + 1, (x + 1) * flag.width / w);
+                const int sy0 = y * flag.height / h, sy1 = std::max(sy0 + 1, (y + 1) * flag.height / h);
+                double sum[3] = {0, 0, 0};
+                for (int sy = sy0; sy < sy1; ++sy)
+                    for (int sx = sx0; sx < sx1; ++sx)
+                        for (int k = 0; k < 3; ++k) sum[k] += flag.At(sx, sy)[k];
+                const double n = double(sx1 - sx0) * (sy1 - sy0);
+                const uint8_t* a = atlas.At(x0 + x, y0 + y);
+                for (int k = 0; k < 3; ++k) diff += std::abs(sum[k] / n - a[k]);
+            }
+        diff /= double(w) * h * 3;
+        if (diff > MAX_MEAN_DIFFERENCE)
+            fail("map: " + name + "'s atlas rect does not show its flag (mean difference " + std::to_string(diff) + ")");
+    }
+}
+
 }  // namespace
 
 CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
@@ -207,6 +272,7 @@ CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
             if (u.get<double>() < -1e-3 || u.get<double>() > 1 + 1e-3) { fail("map: " + name + " maps its flag outside the picture"); break; }
         if (c.at("material").at("name") != c.at("name")) fail("map: " + name + " has a flag material of another name");
     }
+    CheckAtlas(opt, world, fail);
     const json& levels = catalog.at("levels");
     if (catalog.at("levelOrders").size() < 2) fail("catalog: fewer than two level orders");
     for (const json& order : catalog.at("levelOrders")) {
