@@ -14,6 +14,8 @@ public:
 
     std::vector<AddresableProperty*> levelProperties;  // borrowed; one per level order
     AddresableProperty* customObjectProperty = nullptr;  // borrowed
+    // Country names gathered by the map's developer checks; shared, filled by hand runs only.
+    static inline std::vector<std::string> countryNames;
 
     // levelProperties[order type mod list count]; null when there are no level lists.
     AddresableProperty* levelProperty() const;
