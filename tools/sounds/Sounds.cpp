@@ -212,7 +212,32 @@ Sound VictoryMusic() {
     return {"music_victory", true, Render(s)};
 }
 
+Sound PlaneEngine() {
+    // Every tone and modulation repeats a whole number of times in the 2 s, so only the noise
+    // needs the cross-fade at the seam.
+    const double seconds = 2.0;
+    const int length = Samples(seconds), fade = Samples(0.1);
+    Buffer raw(static_cast<size_t>(length + fade));
+    Noise noise(0x91a7e);
+    Biquad air = Biquad::LowPass(700, 0.8), soft = Biquad::LowPass(1400);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        double t = T(static_cast<int>(i));
+        // Engine: a 45 Hz rumble under a 90 Hz propeller tone, with a second tone half a hertz
+        // off so the hum swells once a loop; the upper harmonics carry it on a phone's speaker.
+        float tone = 0.3f * Triangle(45, t) + 0.55f * Sine(90, t) + 0.3f * Sine(90.5, t) + 0.25f * Sine(180, t) +
+                     0.14f * Sine(270.5, t) + 0.1f * Sine(360, t) + 0.06f * Sine(450.5, t);
+        float chug = 1.0f + 0.2f * Sine(15, t);  // cylinders firing
+        // Blade wash: air noise pulsing with each blade passing.
+        float wash = air.Process(noise.Next()) * static_cast<float>(0.55 + 0.45 * std::fabs(std::sin(PI * 90 * t)));
+        raw[i] = soft.Process(0.7f * chug * tone + 0.5f * wash);
+    }
+    Buffer loop = CrossFadeLoop(raw, length, fade);
+    Normalize(loop, PEAK * 0.6f);
+    return {"plane_engine", true, loop};
+}
+
 std::vector<Sound> All() {
-    return {PencilLoop(), BrushLoop(), PraiseChime(), ButtonClick(), WinJingle(), LoseSound(), NormalMusic(), VictoryMusic()};
+    return {PencilLoop(), BrushLoop(), PraiseChime(), ButtonClick(), WinJingle(), LoseSound(), NormalMusic(), VictoryMusic(),
+            PlaneEngine()};
 }
 }  // namespace sounds

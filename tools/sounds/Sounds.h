@@ -1,6 +1,6 @@
 #pragma once
 // The game's sounds, each made by its own recipe. `loop` sounds end where they begin (the pencil,
-// the brush and both music tracks); the others are one-shots that end in silence.
+// the brush, both music tracks and the plane's engine); the others are one-shots that end in silence.
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@ Sound WinJingle();
 Sound LoseSound();
 Sound NormalMusic();   // the music while drawing
 Sound VictoryMusic();  // the music after a won flag
+Sound PlaneEngine();   // the map plane's propeller hum
 
 std::vector<Sound> All();
 }  // namespace sounds

@@ -59,6 +59,7 @@ TEST(SoundPack, EverySoundHasItsLengthAndIsHeard) {
         {"praise", 0.8, 2, false, 0.05},       {"button_click", 0.03, 0.15, false, 0.03},
         {"win", 1.2, 3, false, 0.08},          {"lose", 1.0, 2.5, false, 0.08},
         {"music_normal", 10, 20, true, 0.08},  {"music_victory", 10, 20, true, 0.08},
+        {"plane_engine", 1.0, 2.5, true, 0.05},
     };
     ASSERT_EQ(Generated().size(), std::size(cases));
     for (auto [name, minS, maxS, loop, minRms] : cases) {

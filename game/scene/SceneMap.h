@@ -1,0 +1,46 @@
+#pragma once
+// The world map's country objects, made from the pack's map/world.json: one child of the map
+// parent per country, named by its country name, placed at its centre, with its own mesh, drawn
+// with the shared ground material until it gets its flag. Every flag material samples one atlas
+// (map/flags.png) through its texture offset and scale, and the country renderers are disjoint
+// (countries never overlap), so the whole map draws in two batches: ground and flags.
+#include <string>
+#include <vector>
+
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+
+class ContentStore;
+class GameObject;
+class MeshRenderer;
+class Transform;
+
+namespace SceneMap {
+
+struct MapCountry {
+    GameObject* object = nullptr;      // child of the map parent, named `name`
+    MeshRenderer* renderer = nullptr;  // drawn with `groundNormal` at first
+    MaterialPtr flag;                  // named `name`; the atlas rect of its flag, or plain without a flag
+    std::string name;                  // "France"
+    std::string id;                    // the map's code, "fr"
+    std::string level;                 // the level key, "FR", or empty for map-only countries
+    float sizeCountry = 0;             // as the content compiler measured it (bounding-box diagonal)
+};
+
+struct Countries {
+    MaterialPtr groundNormal;  // "Ground Normal": a light land colour, no texture, shared
+    MaterialPtr groundChoose;  // "Ground Choose": the warm highlight; only its colour is used
+    TexturePtr flagAtlas;      // null when the pack has none (flags then load one picture each)
+    std::vector<MapCountry> countries;  // in world.json order, which is also child order
+    Bounds bounds;                      // of the whole map, world units (map units, y up)
+    bool ok = false;                    // false: nothing or only part was built, and it was logged
+};
+
+inline constexpr const char* WORLD_FILE = "map/world.json";
+inline constexpr int COUNTRY_SORTING_ORDER = 0;
+
+// Reads world.json from the store's pack folder and builds the countries under mapParent, each on
+// culling layer `layer`. Pictures load through the store (TextureAsset must be registered).
+Countries BuildCountries(Transform* mapParent, ContentStore& store, int layer);
+
+}  // namespace SceneMap
