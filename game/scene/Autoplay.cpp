@@ -15,6 +15,7 @@
 #include "game/gameplay/GameplayLinks.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
+#include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/PaletteState.h"
 
@@ -160,10 +161,25 @@ void Autoplay::HandleWin(GameManager& gm) {
     }
     if (done()) return;
     if (gm.popupCongratulation) {
-        // The congratulation moves the record on and leaves for the map view. Nothing there
-        // starts the next level yet, so autoplay comes back to the gameplay view and starts it.
         bool onMap = GameplayLinks::sceneFlow && !GameplayLinks::sceneFlow->IsGameplayScene();
         if (!onMap || gm.popupCongratulation->activeSelf()) return;
+        if (PopupVisitNewCountry* visit = gm.popupVisitNewCountry ? gm.popupVisitNewCountry->GetComponent<PopupVisitNewCountry>() : nullptr) {
+            // The flight lands and the popup offers the next flag: tap its draw button once it has grown in.
+            GameObject* draw = visit->btnDrawCountry;
+            if (!draw || !draw->activeInHierarchy() || draw->transform->localScale().x < 0.99f) return;
+            auto at = DriveHooks::screenPointOf ? DriveHooks::screenPointOf(draw) : std::nullopt;
+            if (!at) {
+                Fail("the new-country popup's draw button is not on screen");
+                return;
+            }
+            Debug::Log("autoplay: landed; drawing the next flag");
+            touchX = at->x;
+            touchY = at->y;
+            touch = Touch::Tapping;
+            Input::InjectPress(*at);
+            return;
+        }
+        // No new-country popup in the scene: nothing on the map starts the next level, so autoplay does.
         UserData* u = GameSystem::userdata.get();
         if (!u) {
             Fail("no player record after the congratulation");

@@ -5,10 +5,10 @@
 // the game does the rest. Call BeforeFrame before every frame.
 //
 // After a win the game's own flow runs: the congratulation moves the record on and switches to
-// the map view; as nothing there starts the next level yet, autoplay then switches back by
-// starting the record's level, and logs it. Where no congratulation is in the scene, autoplay
-// waits a few seconds, moves the record on one level as the congratulation does (level,
-// maxLevel, save) and starts it, and logs that it did.
+// the map view, the plane flies to the next country, and autoplay taps the new-country popup's
+// draw button once it has grown in. A scene without that popup has autoplay start the record's
+// level itself; one without a congratulation has it wait a few seconds, move the record on one
+// level as the congratulation does (level, maxLevel, save) and start it. Both are logged.
 #include <string>
 
 class GameManager;

@@ -20,6 +20,7 @@
 #include "game/map/TextureAsset.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneFlow.h"
+#include "game/scene/SceneTravel.h"
 #include "game/scene/SceneInterface.h"
 #include "game/scene/SceneLayout.h"
 #include "game/scene/SceneTemplates.h"
@@ -119,13 +120,14 @@ Camera* BuildCamera() {
 
 // Wired first, woken last: its first frame starts the record's level.
 GameManager* BuildController(const SceneWorld::Parts& world, const SceneInterface::Parts& ui,
-                             const SceneFlow::Parts& flow) {
+                             const SceneFlow::Parts& flow, const SceneTravel::Parts& travel) {
     GameObject* g = GameObject::Create("GameManager");
     g->SetActive(false);
     auto* gm = g->AddComponent<GameManager>();
     gm->pen = world.pen;
     SceneInterface::Wire(*gm, ui);
     SceneFlow::Wire(*gm, flow);
+    SceneTravel::Wire(*gm, travel);
     return gm;
 }
 }  // namespace
@@ -165,8 +167,9 @@ GameSceneObjects GameScene::Build(const GameSceneOptions& o) {
     out.sceneManager = flow.sceneManager;
     out.cameraManager = flow.cameraManager;
     out.mapCamera = flow.mapCamera;
+    SceneTravel::Parts travel = SceneTravel::Build(art, store, sounds.click, flow);
 
-    out.gameManager = BuildController(world3d, ui, flow);
+    out.gameManager = BuildController(world3d, ui, flow, travel);
     out.gameManager->gameObject->SetActive(true);
     Debug::Log("Game scene built for a " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) +
                " screen");

@@ -14,6 +14,20 @@
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/gameplay/SplineComputer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/camera/DifficultyDisplay.h"
+#include "game/map/visit/ButtonSkipFlyMap.h"
+#include "game/map/visit/PopupVisitNewCountry.h"
+#include "game/map/world/Country.h"
+#include "game/map/world/MapCamera.h"
+#include "game/map/world/MapManager.h"
+#include "game/map/world/PlaneMovement.h"
 #include "game/scene/PaletteState.h"
 #include "game/progression/flow/GameSceneManager.h"
 #include "game/progression/flow/PopupRemember.h"
@@ -110,7 +124,79 @@ json Flow(const GameManager& gm) {
             {"flagDemo", scene && scene->flagDemo && Shown(scene->flagDemo->gameObject)},
             {"selectLevel", Shown(gm.popupSelectLevel)}};
 }
+float Alpha(const GameObject* g) {
+    const CanvasGroup* group = g ? g->GetComponent<CanvasGroup>() : nullptr;
+    return group ? group->alpha : 1.0f;
+}
+std::string TextOf(const Text* t) { return t ? t->text() : std::string(); }
+
+json PlaneJson(const PlaneMovement* plane) {
+    if (!plane) return nullptr;
+    const Transform* t = plane->transform();
+    json trail = json::array();
+    if (const LineRenderer* line = plane->_lineRenderer) {
+        for (int i = 0; i < line->positionCount(); ++i) trail.push_back(XY(line->GetPosition(i)));
+    }
+    return {{"position", XY(t->position())},
+            {"scale", R4(t->localScale().x)},
+            {"rotation", R4(t->localEulerAngles().z)},
+            {"trail", trail},
+            {"trailWidth", plane->_lineRenderer ? R4(plane->_lineRenderer->widthMultiplier) : 0.0},
+            {"sound", plane->audioSource && plane->audioSource->isPlaying()},
+            {"volume", plane->audioSource ? R4(plane->audioSource->volume()) : 0.0}};
+}
+
+json VisitJson(const GameManager& gm) {
+    const PopupVisitNewCountry* visit =
+        gm.popupVisitNewCountry ? gm.popupVisitNewCountry->GetComponent<PopupVisitNewCountry>() : nullptr;
+    if (!visit) return nullptr;
+    const GameObject* draw = visit->btnDrawCountry;
+    const ButtonSkipFlyMap* skip = visit->btnSkip ? visit->btnSkip->GetComponent<ButtonSkipFlyMap>() : nullptr;
+    return {{"shown", Shown(visit->gameObject)},
+            {"title", TextOf(visit->txtCountryName)},
+            {"travel", TextOf(visit->txtTravelPercent)},
+            {"fill", visit->imgSlider ? R4(visit->imgSlider->fillAmount) : 0.0},
+            {"progressAlpha", visit->progressBarGroup ? R4(visit->progressBarGroup->alpha) : 0.0},
+            {"drawButton", Shown(draw)},
+            {"drawButtonScale", draw ? R4(draw->transform->localScale().x) : 0.0},
+            {"drawButtonAlpha", R4(Alpha(draw))},
+            {"skipAlpha", R4(Alpha(visit->btnSkip))},
+            {"skipCanClick", skip && skip->canClick}};
+}
+
+json DifficultyJson(const GameManager& gm) {
+    const DifficultyDisplay* d = gm.difficultyDisplay ? gm.difficultyDisplay->GetComponent<DifficultyDisplay>() : nullptr;
+    if (!d) return nullptr;
+    int stars = 0;
+    for (const Image* star : d->stars)
+        if (star && star->gameObject->activeSelf()) ++stars;
+    return {{"shown", Shown(d->gameObject)}, {"country", TextOf(d->txtCountry)}, {"stars", stars}};
+}
 }  // namespace
+
+json GameStateSnapshot::Map() {
+    GameManager* gm = GameManager::Instance;
+    MapManager* map = MapManager::Instance;
+    if (!gm || !map) return nullptr;
+    int flags = 0;
+    for (const auto& [key, country] : map->dicCountry) {
+        const MeshRenderer* r = country ? country->_meshRenderer : nullptr;
+        if (r && country->_groundCountryFlag && r->sharedMaterial() == country->_groundCountryFlag) ++flags;
+    }
+    json camera = nullptr;
+    if (map->mapCamera && map->mapCamera->_camera) {
+        const Camera* cam = map->mapCamera->_camera;
+        camera = {{"active", Shown(cam->gameObject)},
+                  {"position", XY(cam->transform()->position())},
+                  {"size", R4(cam->orthographicSize)}};
+    }
+    return {{"countries", map->dicCountry.size()},
+            {"flagsShown", flags},
+            {"camera", camera},
+            {"plane", PlaneJson(map->planeMovement)},
+            {"visit", VisitJson(*gm)},
+            {"difficulty", DifficultyJson(*gm)}};
+}
 
 const char* GameStateSnapshot::PlayStateName(int state) {
     switch (GamePlayState(state)) {
@@ -143,9 +229,11 @@ json GameStateSnapshot::Record() {
 void GameStateSnapshot::Register() {
     SnapshotProviders::Register(GAME, [] { return Game(); });
     SnapshotProviders::Register(RECORD, [] { return Record(); });
+    SnapshotProviders::Register(MAP, [] { return Map(); });
 }
 
 void GameStateSnapshot::Unregister() {
     SnapshotProviders::Unregister(GAME);
     SnapshotProviders::Unregister(RECORD);
+    SnapshotProviders::Unregister(MAP);
 }

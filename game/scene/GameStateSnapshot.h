@@ -7,9 +7,11 @@
 namespace GameStateSnapshot {
 constexpr const char* GAME = "game";
 constexpr const char* RECORD = "record";
+constexpr const char* MAP = "map";  // the map view: camera, plane, new-country popup, difficulty
 
 nlohmann::json Game();
 nlohmann::json Record();
+nlohmann::json Map();
 // Registers both sections with the drive-mode snapshot (SnapshotProviders).
 void Register();
 void Unregister();

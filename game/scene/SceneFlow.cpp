@@ -277,9 +277,10 @@ GameObject* BuildDifficulty(Transform* c, SceneArt& art) {
     GameObject* start = CreateUiObject("StartPos", g->transform);
     Place(start, {0.5f, 1}, {0, 200}, {1, 1});
     GameObject* shown = CreateUiObject("DefaultPos", g->transform);
-    Place(shown, {0.5f, 1}, {0, -560}, {1, 1});
+    // Shown on the map at landing: below the plane (68% up the screen), above the travel bar.
+    Place(shown, {0.5f, 1}, {0, -1000}, {1, 1});
     GameObject* body = CreateUiObject("Body", g->transform);
-    Place(body, {0.5f, 1}, {0, -560}, {760, 260});
+    Place(body, {0.5f, 1}, {0, -1000}, {760, 260});
     Picture(body, art.SpriteOf("title_plate"));
     auto* dd = g->AddComponent<DifficultyDisplay>();
     dd->canvasGroup = group;

@@ -18,7 +18,11 @@
 
 namespace {
 int NextNotDrawingLevel() {
-    if (PopupSelectLevel::Instance) return PopupSelectLevel::Instance->GetNextNotDrawingLevel();
+    PopupSelectLevel* select = PopupSelectLevel::Instance;
+    // A selection never opened has not woken yet; its rule works all the same.
+    if (!select && GameManager::Instance && GameManager::Instance->popupSelectLevel)
+        select = GameManager::Instance->popupSelectLevel->GetComponent<PopupSelectLevel>();
+    if (select) return select->GetNextNotDrawingLevel();
     // No level selection in the scene: the next level in order.
     return (GameSystem::userdata ? GameSystem::userdata->level : 0) + 1;
 }

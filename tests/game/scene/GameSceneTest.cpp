@@ -1,5 +1,6 @@
 // The game scene as the app builds it, over the real pack: what the controller starts, what the
 // interface binds, the drive-mode draw command and state, autoplay, and a missing pack.
+#include <algorithm>
 #include "tests/game/scene/SceneFixture.h"
 
 #include <cmath>
@@ -178,10 +179,16 @@ TEST_F(SceneTest, AutoplayWinsLevelsAndTheCongratulationMovesTheRecordOn) {
     UserData saved = Saved();
     EXPECT_EQ(saved.level, 1);
     EXPECT_EQ(saved.winCount, 2);
-    // The real congratulation moved the record; autoplay only came back from the empty map view.
-    EXPECT_TRUE(log.Contains("autoplay: the congratulation moved the record to level 1 and nothing on the map "
-                             "started it; back to the gameplay view and starting it"));
+    // The real congratulation moved the record and the flight ended in the new-country popup,
+    // whose draw button autoplay tapped; the country left was recorded at take-off.
+    EXPECT_TRUE(log.Contains("autoplay: landed; drawing the next flag"));
+    EXPECT_FALSE(log.ContainsSubstring("nothing on the map started it"));
     EXPECT_FALSE(log.ContainsSubstring("no congratulation flow took over"));
+    std::string first = CuratedCountry(0);
+    std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::toupper(c); });
+    ASSERT_TRUE(saved.countryLib);
+    ASSERT_EQ(saved.countryLib->size(), 1u);
+    EXPECT_EQ(saved.countryLib->at(first), LevelState::Finish);
     // Every colour element of the won flag shows its correct colour.
     EXPECT_TRUE(Level()->IsPlayerWin());
 }

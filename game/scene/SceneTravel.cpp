@@ -1,0 +1,96 @@
+#include "game/scene/SceneTravel.h"
+
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "game/gameplay/GameManager.h"
+#include "game/map/visit/PopupVisitNewCountry.h"
+#include "game/map/world/CameraSystem.h"
+#include "game/map/world/Country.h"
+#include "game/map/world/MapCamera.h"
+#include "game/map/world/MapManager.h"
+#include "game/map/world/PlaneMovement.h"
+#include "game/progression/flow/GameSceneManager.h"
+#include "game/scene/SceneFlow.h"
+#include "game/scene/SceneMap.h"
+#include "game/scene/SceneVisit.h"
+
+void FlightLink::Awake() {
+    if (flight) FlowLinks::flight = flight.get();
+}
+
+void FlightLink::OnDestroy() {
+    if (flight && FlowLinks::flight == flight.get()) FlowLinks::flight = nullptr;
+}
+
+SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioClip* click, SceneFlow::Parts& flow) {
+    Parts p;
+    if (!flow.mapRoot || !flow.mapCamera) {
+        Debug::LogError("SceneTravel: the map view has no root or camera");
+        return p;
+    }
+    Transform* root = flow.mapRoot->transform;
+
+    GameObject* parent = GameObject::Create("Countries", root);
+    parent->layer = SceneFlow::MAP_LAYER;
+    SceneMap::Countries countries = SceneMap::BuildCountries(parent->transform, store, SceneFlow::MAP_LAYER);
+    for (const SceneMap::MapCountry& c : countries.countries) {
+        auto* country = c.object->AddComponent<Country>();
+        country->_groundCountryFlag = c.flag;
+        country->_meshRenderer = c.renderer;
+    }
+    p.countries = static_cast<int>(countries.countries.size());
+
+    SceneVisit::Plane plane = SceneVisit::BuildPlane(art, SceneVisit::EngineSound(store), root);
+    auto* movement = plane.plane->AddComponent<PlaneMovement>();
+    movement->_lineRenderer = plane.trail;
+    movement->_smoke = plane.smoke;
+    movement->audioSource = plane.audio;
+    p.plane = movement;
+
+    auto* mapCamera = flow.mapCamera->gameObject->AddComponent<MapCamera>();
+    mapCamera->_planeMovement = movement;
+    mapCamera->_camera = flow.mapCamera;
+    movement->_cameraMovement = mapCamera;
+    p.mapCamera = mapCamera;
+    if (countries.bounds.size().y > 0) {
+        // Until the first flight the map camera frames the whole world.
+        flow.mapCamera->orthographicSize = countries.bounds.size().y * 0.5f;
+        Vector3 c = countries.bounds.center;
+        flow.mapCamera->transform()->SetPosition({c.x, c.y, flow.mapCamera->transform()->position().z});
+    }
+
+    // Awake from the start: the countries are registered and the finished ones painted before the
+    // congratulation's first flight, which comes in the same call that shows the map.
+    GameObject* manager = GameObject::Create("MapManager");
+    manager->SetActive(false);
+    p.mapManager = manager->AddComponent<MapManager>();
+    p.mapManager->groundNormal = countries.groundNormal;
+    p.mapManager->groundChoose = countries.groundChoose;
+    p.mapManager->mapCamera = mapCamera;
+    p.mapManager->planeMovement = movement;
+    p.mapManager->mapParent = parent->transform;
+    p.cameraSystem = manager->AddComponent<CameraSystem>();
+    p.cameraSystem->shakeCurve = [](float) { return SHAKE_AMPLITUDE; };
+    manager->AddComponent<FlightLink>()->flight = std::make_shared<MapFlight>(mapCamera);
+    manager->SetActive(true);
+
+    SceneVisit::Popup popup = SceneVisit::BuildVisitPopup(art, click);
+    popup.canvas->gameObject->SetActive(false);
+    p.popup = popup.visit;
+    p.skip = popup.skip;
+    p.canvas = popup.canvas;
+
+    if (GameSceneManager* scene = flow.sceneManager) {
+        scene->mapObjs.push_back(popup.canvas->gameObject);
+        scene->popupVisitNewCountry = popup.popup;
+    }
+    return p;
+}
+
+void SceneTravel::Wire(GameManager& gm, const Parts& travel) {
+    gm.popupVisitNewCountry = travel.popup ? travel.popup->gameObject : nullptr;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The map view between two flags: the countries from the pack under the map root, the map manager
+// and shake service (awake from the start, so the map is registered and painted before the first
+// flight), the map camera, the plane and the new-country popup on the map's own canvas; and the
+// link through which the congratulation starts the flight and hands over the next level.
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "game/map/world/MapCamera.h"
+#include "game/map/world/MapFlight.h"
+
+class AudioClip;
+class CameraSystem;
+class Canvas;
+class ContentStore;
+class GameManager;
+class LevelDrawFlag;
+class MapCamera;
+class MapManager;
+class PlaneMovement;
+class PopupVisitNewCountry;
+class SceneArt;
+
+namespace SceneFlow {
+struct Parts;
+}
+
+// Keeps the map's flight link registered for as long as the scene lives.
+class FlightLink : public ComponentT<FlightLink> {
+public:
+    std::shared_ptr<MapFlight> flight;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+namespace SceneTravel {
+// The shake's amplitude: the curve is read at one point for the whole shake and the last offset
+// stays on after it, so it is kept small.
+constexpr float SHAKE_AMPLITUDE = 0.3f;
+
+struct Parts {
+    MapManager* mapManager = nullptr;
+    CameraSystem* cameraSystem = nullptr;
+    MapCamera* mapCamera = nullptr;
+    PlaneMovement* plane = nullptr;
+    PopupVisitNewCountry* popup = nullptr;
+    GameObject* skip = nullptr;
+    Canvas* canvas = nullptr;  // the map view's canvas
+    int countries = 0;         // built from the pack
+};
+
+// Needs SceneFlow's map root and camera and its scene manager; adds the map canvas to the map
+// view's objects.
+Parts Build(SceneArt& art, ContentStore& store, AudioClip* click, SceneFlow::Parts& flow);
+void Wire(GameManager& gm, const Parts& travel);
+}  // namespace SceneTravel
