@@ -274,8 +274,9 @@ GameObject* BuildDifficulty(Transform* c, SceneArt& art) {
     GameObject* g = CreateUiObject("DifficultyDisplay", c);
     Stretch(g);
     auto* group = g->AddComponent<CanvasGroup>();
+    // It slides in sideways, from beyond the left edge.
     GameObject* start = CreateUiObject("StartPos", g->transform);
-    Place(start, {0.5f, 1}, {0, 200}, {1, 1});
+    Place(start, {0.5f, 1}, {-1100, -1000}, {1, 1});
     GameObject* shown = CreateUiObject("DefaultPos", g->transform);
     // Shown on the map at landing: below the plane (68% up the screen), above the travel bar.
     Place(shown, {0.5f, 1}, {0, -1000}, {1, 1});

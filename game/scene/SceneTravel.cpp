@@ -84,6 +84,9 @@ SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioC
     p.skip = popup.skip;
     p.canvas = popup.canvas;
 
+    // The banner belongs to the map view: it has no hide of its own, so it goes with the map canvas.
+    if (flow.difficultyDisplay) flow.difficultyDisplay->transform->SetParent(popup.canvas->transform(), false);
+
     if (GameSceneManager* scene = flow.sceneManager) {
         scene->mapObjs.push_back(popup.canvas->gameObject);
         scene->popupVisitNewCountry = popup.popup;
