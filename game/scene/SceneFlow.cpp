@@ -37,38 +37,16 @@
 namespace {
 using SceneUi::Place;
 using SceneUi::Stretch;
+using SceneUi::INK;
+using SceneUi::Label;
+using SceneUi::Picture;
 
-const Color INK{0.11f, 0.21f, 0.34f, 1};
 const Color DIM{0.04f, 0.08f, 0.16f, 0.55f};
 const Color GREEN{0.2f, 0.72f, 0.38f, 1};
 const Color RED{0.88f, 0.27f, 0.27f, 1};
 constexpr int POPUP_CANVAS_ORDER = 10;  // above the gameplay canvas
 constexpr int PAGE_SIZE = 12;           // level buttons a page: 3 across, 4 down
 constexpr float ZOOM_IN_HALF_WIDTH = 2.3f;  // the 4.2-unit flag still fits with a margin
-
-Image* Picture(GameObject* g, SpritePtr s, Color c = Color::White()) {
-    auto* img = g->AddComponent<Image>();
-    img->sprite = std::move(s);
-    img->color = c;
-    return img;
-}
-
-Text* Label(Transform* parent, const char* name, const std::string& text, int size, Vector2 pos, Vector2 box,
-            Color color = INK, bool title = true) {
-    GameObject* g = CreateUiObject(name, parent);
-    Place(g, {0.5f, 0.5f}, pos, box);
-    auto* t = g->AddComponent<Text>();
-    t->font = title ? Font::Title() : Font::Body();
-    t->fontSize = size;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMinSize = size / 2;
-    t->resizeTextMaxSize = size;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->color = color;
-    t->raycastTarget = false;
-    t->SetText(text);
-    return t;
-}
 
 // A popup object: full screen, dims what lies under it and takes its touches, hidden until used.
 GameObject* Popup(Transform* canvas, const char* name) {

@@ -1,9 +1,18 @@
 #pragma once
 // Small layout helpers shared by the scene's interface builders.
+#include <string>
+#include <utility>
+
 #include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace SceneUi {
+inline constexpr Color INK{0.11f, 0.21f, 0.34f, 1};  // the dark blue of every caption
+
 // A rect placed by one anchor point, pivot in its middle, `pos` from the anchor.
 inline RectTransform* Place(GameObject* g, Vector2 anchor, Vector2 pos, Vector2 size) {
     auto* rt = g->GetComponent<RectTransform>();
@@ -20,5 +29,30 @@ inline void Stretch(GameObject* g, Vector2 inset = {0, 0}) {
     rt->SetAnchors({0, 0}, {1, 1});
     rt->SetOffsetMin(inset);
     rt->SetOffsetMax(-inset);
+}
+
+inline Image* Picture(GameObject* g, SpritePtr s, Color c = Color::White()) {
+    auto* img = g->AddComponent<Image>();
+    img->sprite = std::move(s);
+    img->color = c;
+    return img;
+}
+
+// A centred caption that shrinks to fit its box; `title` picks the title font.
+inline Text* Label(Transform* parent, const char* name, const std::string& text, int size, Vector2 pos, Vector2 box,
+                   Color color = INK, bool title = true) {
+    GameObject* g = CreateUiObject(name, parent);
+    Place(g, {0.5f, 0.5f}, pos, box);
+    auto* t = g->AddComponent<Text>();
+    t->font = title ? Font::Title() : Font::Body();
+    t->fontSize = size;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = size / 2;
+    t->resizeTextMaxSize = size;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = color;
+    t->raycastTarget = false;
+    t->SetText(text);
+    return t;
 }
 }  // namespace SceneUi

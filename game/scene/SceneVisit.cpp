@@ -26,8 +26,10 @@
 namespace {
 using SceneUi::Place;
 using SceneUi::Stretch;
+using SceneUi::INK;
+using SceneUi::Label;
+using SceneUi::Picture;
 
-const Color INK{0.11f, 0.21f, 0.34f, 1};
 const Color GREEN{0.2f, 0.72f, 0.38f, 1};
 const Color TRACK{0.11f, 0.21f, 0.34f, 0.18f};
 const Color FILL{0.31f, 0.56f, 0.97f, 1};
@@ -91,30 +93,6 @@ LineRenderer* Trail(GameObject* g) {
     lr->sortingOrder = SceneVisit::ORDER_TRAIL;
     lr->SetPositionCount(0);
     return lr;
-}
-
-Image* Picture(GameObject* g, SpritePtr s, Color c = Color::White()) {
-    auto* img = g->AddComponent<Image>();
-    img->sprite = std::move(s);
-    img->color = c;
-    return img;
-}
-
-Text* Label(Transform* parent, const char* name, const std::string& text, int size, Vector2 pos, Vector2 box,
-            Color color = INK, bool title = true) {
-    GameObject* g = CreateUiObject(name, parent);
-    Place(g, {0.5f, 0.5f}, pos, box);
-    auto* t = g->AddComponent<Text>();
-    t->font = title ? Font::Title() : Font::Body();
-    t->fontSize = size;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMinSize = size / 2;
-    t->resizeTextMaxSize = size;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->color = color;
-    t->raycastTarget = false;
-    t->SetText(text);
-    return t;
 }
 
 // The bar and its figure on a plate low on the screen, clear of the plane above.
