@@ -170,7 +170,11 @@ json DifficultyJson(const GameManager& gm) {
     int stars = 0;
     for (const Image* star : d->stars)
         if (star && star->gameObject->activeSelf()) ++stars;
-    return {{"shown", Shown(d->gameObject)}, {"country", TextOf(d->txtCountry)}, {"stars", stars}};
+    // The banner has no hide: it stays active with the map canvas and shows through its alpha.
+    return {{"shown", Shown(d->gameObject)},
+            {"alpha", d->canvasGroup ? R4(d->canvasGroup->alpha) : 0.0},
+            {"country", TextOf(d->txtCountry)},
+            {"stars", stars}};
 }
 }  // namespace
 
@@ -190,9 +194,17 @@ json GameStateSnapshot::Map() {
                   {"position", XY(cam->transform()->position())},
                   {"size", R4(cam->orthographicSize)}};
     }
+    // Where the current flight lands: its timeline and landing scale hang on these.
+    json destination = nullptr;
+    if (map->mapCamera)
+        if (const Country* to = map->mapCamera->_countryToData.Get())
+            destination = {{"name", to->gameObject->name},
+                           {"position", XY(to->transform()->position())},
+                           {"sizeCountry", R4(to->sizeCountry)}};
     return {{"countries", map->dicCountry.size()},
             {"flagsShown", flags},
             {"camera", camera},
+            {"destination", destination},
             {"plane", PlaneJson(map->planeMovement)},
             {"visit", VisitJson(*gm)},
             {"difficulty", DifficultyJson(*gm)}};

@@ -1,7 +1,11 @@
 #pragma once
 // The real flagtrail binary in drive mode, spoken to one command at a time over pipes, so a test
-// can look at each answer before choosing its next command (as a player looks at the screen).
+// can look at each answer before choosing its next command (as a player looks at the screen);
+// and the game played through it, with the save file, the pack and the screenshots around a run.
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 #include <string>
 
@@ -11,7 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/render/Texture.h"
 
 extern char** environ;
 
@@ -80,3 +87,150 @@ private:
     FILE* fromChild = nullptr;
     int exitStatus = -1;
 };
+
+// The game played through drive mode, and the files and content around a run; shared by the
+// drive tests of the game scene (they are built with FLAGTRAIL_EXE, FLAGTRAIL_PACK_DIR and
+// SCREENSHOT_DIR).
+inline const std::filesystem::path PACK = FLAGTRAIL_PACK_DIR;
+
+inline std::filesystem::path FreshDir(const std::string& name) {
+    std::filesystem::path p =
+        std::filesystem::temp_directory_path() / ("flagtrail-scene-drive-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p / "data");
+    return p;
+}
+
+inline nlohmann::json ReadJson(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+inline nlohmann::json Catalog() { return ReadJson(PACK / "catalog.json"); }
+inline std::string CuratedKey(int index) { return Catalog()["levelOrders"][0]["levels"][index]; }
+inline std::string CuratedCountry(int index) { return Catalog()["levels"][CuratedKey(index)]["countryName"]; }
+
+// A save file as an earlier run would have left it; the fields not given keep their defaults.
+inline void WriteRecord(const std::filesystem::path& dir, const nlohmann::json& fields) {
+    std::ofstream(dir / "data" / "user_data") << fields.dump();
+}
+inline nlohmann::json SavedRecord(const std::filesystem::path& dir) { return ReadJson(dir / "data" / "user_data"); }
+
+inline bool SameColor(const nlohmann::json& a, const nlohmann::json& b, double tol = 1e-3) {
+    for (int i = 0; i < 4; ++i)
+        if (std::abs(a[i].get<double>() - b[i].get<double>()) > tol) return false;
+    return true;
+}
+
+inline int ColorIndex(const nlohmann::json& level, const nlohmann::json& color) {
+    for (size_t i = 0; i < level["colors"].size(); ++i)
+        if (SameColor(level["colors"][i], color, 1e-4)) return int(i);
+    return -1;
+}
+
+class Game {
+public:
+    using json = nlohmann::json;
+
+    explicit Game(const std::filesystem::path& dir)
+        : dir(dir), proc(FLAGTRAIL_EXE, {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()},
+                         (dir / "stderr.txt").string()) {}
+
+    json Send(const json& c) { return proc.Send(c); }
+    // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
+    json State() { return Send({{"cmd", "snapshot"}, {"path", "GameManager"}})["state"]; }
+    json Step(int frames) { return Send({{"cmd", "step"}, {"frames", frames}}); }
+
+    // Picks the correct colour of the current element, or the next palette colour after it when
+    // `wrong`; false while the palette is not open yet.
+    bool Pick(const json& game, bool wrong) {
+        const json& level = game["level"];
+        const json& e = level["elements"][level["current"].get<int>()];
+        int index = ColorIndex(level, e["correctColor"]);
+        EXPECT_GE(index, 0) << "the correct colour of " << e["name"] << " is not in the palette";
+        if (wrong) index = (index + 1) % int(level["colors"].size());
+        if (!game["palette"]["open"].get<bool>()) return false;
+        json tap = Send({{"cmd", "tap"}, {"path", game["palette"]["buttons"][index]}});
+        EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
+        EXPECT_EQ(tap["hit"], game["palette"]["buttons"][index]) << "something lies over the palette button";
+        return true;
+    }
+
+    // Plays until the level is decided, or until element `stopAt` is current with its colour
+    // picked and the brush ready. Colour element `wrongAt` gets a wrong colour.
+    json Play(int wrongAt = -1, int stopAt = -1) {
+        for (int guard = 0; guard < 500; ++guard) {
+            json g = State()["game"];
+            std::string state = g["playState"];
+            if (state == "Win" || state == "Lose") return g;
+            if (state != "Playing") {
+                Step(10);
+                continue;
+            }
+            int current = g["level"]["current"];
+            std::string pen = g["pen"]["state"];
+            if (pen == "WaitForPickColor") {
+                if (!Pick(g, current == wrongAt)) Step(5);
+                continue;
+            }
+            if (current == stopAt) return g;
+            json d = Send({{"cmd", "draw"}});
+            EXPECT_TRUE(d["ok"].get<bool>()) << d.dump();
+            if (!d["ok"].get<bool>()) return g;
+        }
+        ADD_FAILURE() << "the level was not decided";
+        return State()["game"];
+    }
+
+    std::filesystem::path dir;
+    DriveProcess proc;
+};
+
+// Steps one frame at a time until `done(game section)` holds; the frames it took, or -1.
+template <class Done>
+int FramesUntil(Game& game, Done done, int limit = 60 * 10) {
+    for (int frames = 0; frames <= limit; ++frames) {
+        if (done(game.State()["game"])) return frames;
+        game.Step(1);
+    }
+    return -1;
+}
+
+// Plays up to the last element with its colour picked (a wrong one when `wrong`), draws it and
+// returns once the level's result shows.
+inline std::string FinishLastElement(Game& game, bool wrong) {
+    using nlohmann::json;
+    game.Step(2);
+    json start = game.State()["game"]["level"];
+    int last = int(start["elements"].size()) - 1;
+    if (wrong)
+        while (last >= 0 && start["elements"][last]["type"] == "Line") --last;
+    EXPECT_GE(last, 0);
+    json g = game.Play(wrong ? last : -1, last);
+    EXPECT_EQ(g["level"]["current"], last);
+    json d = game.Send({{"cmd", "draw"}});
+    EXPECT_TRUE(d["ok"].get<bool>()) << d.dump();
+    int frames = FramesUntil(game, [](const json& s) { return s["playState"] != "Playing"; }, 120);
+    EXPECT_GE(frames, 0) << "the level was not decided";
+    return game.State()["game"]["playState"];
+}
+
+inline std::filesystem::path ShotDir() {
+    std::filesystem::path p = SCREENSHOT_DIR;
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+// Writes the frame as it stands to the screenshot folder and reads it back.
+inline TexturePtr Shot(Game& game, const std::string& name) {
+    std::filesystem::path shot = ShotDir() / (name + ".png");
+    nlohmann::json answer = game.Send({{"cmd", "screenshot"}, {"path", shot.string()}});
+    EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    return Texture::Load(shot.string());
+}
+
+inline void Tap(Game& game, const std::string& path) {
+    nlohmann::json tap = game.Send({{"cmd", "tap"}, {"path", path}});
+    EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
+    EXPECT_EQ(tap["hit"], path) << "something lies over " << path;
+}

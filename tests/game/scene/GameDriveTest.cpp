@@ -20,96 +20,6 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-const fs::path PACK = FLAGTRAIL_PACK_DIR;
-
-fs::path FreshDir(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("flagtrail-scene-drive-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p / "data");
-    return p;
-}
-
-json ReadJson(const fs::path& p) {
-    std::ifstream in(p);
-    return json::parse(in, nullptr, false);
-}
-
-json Catalog() { return ReadJson(PACK / "catalog.json"); }
-std::string CuratedKey(int index) { return Catalog()["levelOrders"][0]["levels"][index]; }
-std::string CuratedCountry(int index) { return Catalog()["levels"][CuratedKey(index)]["countryName"]; }
-
-// A save file as an earlier run would have left it; the fields not given keep their defaults.
-void WriteRecord(const fs::path& dir, const json& fields) { std::ofstream(dir / "data" / "user_data") << fields.dump(); }
-json SavedRecord(const fs::path& dir) { return ReadJson(dir / "data" / "user_data"); }
-
-bool SameColor(const json& a, const json& b, double tol = 1e-3) {
-    for (int i = 0; i < 4; ++i)
-        if (std::abs(a[i].get<double>() - b[i].get<double>()) > tol) return false;
-    return true;
-}
-
-int ColorIndex(const json& level, const json& color) {
-    for (size_t i = 0; i < level["colors"].size(); ++i)
-        if (SameColor(level["colors"][i], color, 1e-4)) return int(i);
-    return -1;
-}
-
-class Game {
-public:
-    explicit Game(const fs::path& dir)
-        : dir(dir), proc(FLAGTRAIL_EXE, {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()},
-                         (dir / "stderr.txt").string()) {}
-
-    json Send(const json& c) { return proc.Send(c); }
-    // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
-    json State() { return Send({{"cmd", "snapshot"}, {"path", "GameManager"}})["state"]; }
-    json Step(int frames) { return Send({{"cmd", "step"}, {"frames", frames}}); }
-
-    // Picks the correct colour of the current element, or the next palette colour after it when
-    // `wrong`; false while the palette is not open yet.
-    bool Pick(const json& game, bool wrong) {
-        const json& level = game["level"];
-        const json& e = level["elements"][level["current"].get<int>()];
-        int index = ColorIndex(level, e["correctColor"]);
-        EXPECT_GE(index, 0) << "the correct colour of " << e["name"] << " is not in the palette";
-        if (wrong) index = (index + 1) % int(level["colors"].size());
-        if (!game["palette"]["open"].get<bool>()) return false;
-        json tap = Send({{"cmd", "tap"}, {"path", game["palette"]["buttons"][index]}});
-        EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
-        EXPECT_EQ(tap["hit"], game["palette"]["buttons"][index]) << "something lies over the palette button";
-        return true;
-    }
-
-    // Plays until the level is decided, or until element `stopAt` is current with its colour
-    // picked and the brush ready. Colour element `wrongAt` gets a wrong colour.
-    json Play(int wrongAt = -1, int stopAt = -1) {
-        for (int guard = 0; guard < 500; ++guard) {
-            json g = State()["game"];
-            std::string state = g["playState"];
-            if (state == "Win" || state == "Lose") return g;
-            if (state != "Playing") {
-                Step(10);
-                continue;
-            }
-            int current = g["level"]["current"];
-            std::string pen = g["pen"]["state"];
-            if (pen == "WaitForPickColor") {
-                if (!Pick(g, current == wrongAt)) Step(5);
-                continue;
-            }
-            if (current == stopAt) return g;
-            json d = Send({{"cmd", "draw"}});
-            EXPECT_TRUE(d["ok"].get<bool>()) << d.dump();
-            if (!d["ok"].get<bool>()) return g;
-        }
-        ADD_FAILURE() << "the level was not decided";
-        return State()["game"];
-    }
-
-    fs::path dir;
-    DriveProcess proc;
-};
-
 // Where the gameplay camera puts world points on the 540×960 screen.
 struct View {
     double cx = 0, cy = 0, halfH = 5, halfW = 5;
@@ -137,11 +47,6 @@ double Distance255(const Color& a, double r, double g, double b) {
     return std::sqrt(dr * dr + dg * dg + db * db);
 }
 
-fs::path ShotDir() {
-    fs::path p = SCREENSHOT_DIR;
-    fs::create_directories(p);
-    return p;
-}
 }  // namespace
 
 TEST(GameDrive, PlaysTheFirstCuratedLevelFromStartToWin) {
@@ -349,36 +254,6 @@ TEST(GameAutoplay, RefusesToPlayOnThePlayersOwnSave) {
     }
 }
 
-namespace {
-// Steps one frame at a time until `done(game section)` holds; the frames it took, or -1.
-template <class Done>
-int FramesUntil(Game& game, Done done, int limit = 60 * 10) {
-    for (int frames = 0; frames <= limit; ++frames) {
-        if (done(game.State()["game"])) return frames;
-        game.Step(1);
-    }
-    return -1;
-}
-
-// Plays up to the last element with its colour picked (a wrong one when `wrong`), draws it and
-// returns once the level's result shows.
-std::string FinishLastElement(Game& game, bool wrong) {
-    game.Step(2);
-    json start = game.State()["game"]["level"];
-    int last = int(start["elements"].size()) - 1;
-    if (wrong)
-        while (last >= 0 && start["elements"][last]["type"] == "Line") --last;
-    EXPECT_GE(last, 0);
-    json g = game.Play(wrong ? last : -1, last);
-    EXPECT_EQ(g["level"]["current"], last);
-    json d = game.Send({{"cmd", "draw"}});
-    EXPECT_TRUE(d["ok"].get<bool>()) << d.dump();
-    int frames = FramesUntil(game, [](const json& s) { return s["playState"] != "Playing"; }, 120);
-    EXPECT_GE(frames, 0) << "the level was not decided";
-    return game.State()["game"]["playState"];
-}
-}  // namespace
-
 // Win popup, 2 s later the congratulation, 4 s after that Next: the map view and the record moved on.
 TEST(GameFlow, WinOpensTheCongratulationTwoSecondsLaterAndNextFourSecondsAfterIt) {
     fs::path dir = FreshDir("flow-win");
@@ -445,20 +320,6 @@ TEST(GameFlow, LossRestartsTheLevelTwoSecondsLaterWithTheOutlinesDrawn) {
 }
 
 namespace {
-// Writes the frame as it stands to the screenshot folder and reads it back.
-TexturePtr Shot(Game& game, const std::string& name) {
-    fs::path shot = ShotDir() / (name + ".png");
-    json answer = game.Send({{"cmd", "screenshot"}, {"path", shot.string()}});
-    EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
-    return Texture::Load(shot.string());
-}
-
-void Tap(Game& game, const std::string& path) {
-    json tap = game.Send({{"cmd", "tap"}, {"path", path}});
-    EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
-    EXPECT_EQ(tap["hit"], path) << "something lies over " << path;
-}
-
 // Mean brightness of the frame's top-left corner, which the popups' dim covers and no card does.
 double CornerBrightness(const TexturePtr& frame) {
     double sum = 0;
