@@ -1,5 +1,6 @@
 // The real flagtrail binary playing the game headless: through drive mode as a player would
 // (looking at each state before the next touch), through its screenshots, and under --autoplay.
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,6 +240,20 @@ TEST(GameAutoplay, PlaysNLevelsCorrectlyAndExitsWithTheRecordSaved) {
     EXPECT_EQ(saved["maxLevel"], 2);
     EXPECT_EQ(saved["winCount"], 3);
     EXPECT_EQ(saved["loseCount"], 0);
+    // Both moves went through the flight: each country left was recorded at take-off.
+    json lib = saved["countryLib"];
+    EXPECT_EQ(lib.size(), 2u) << lib.dump();
+    for (int i = 0; i < 2; ++i) {
+        std::string name = CuratedCountry(i);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        EXPECT_EQ(lib.value(name, -1), 1) << name << " in " << lib.dump();
+    }
+    std::ifstream err(dir / "stderr.txt");
+    std::string logText((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    size_t landings = 0;
+    for (size_t at = logText.find("autoplay: landed"); at != std::string::npos; at = logText.find("autoplay: landed", at + 1))
+        ++landings;
+    EXPECT_EQ(landings, 2u) << "autoplay started each next level from the new-country popup";
     fs::remove_all(dir);
 }
 
