@@ -60,6 +60,35 @@ Bounds MeshRenderer::bounds() const {
     return b;
 }
 
+// The box of the vertices themselves (not Mesh::bounds(), which a mesh filled without
+// RecalculateBounds leaves at the origin), through the transform's 2D part that Emit uses.
+bool MeshRenderer::CullingBounds(Bounds& out) const {
+    auto* mf = GetComponent<MeshFilter>();
+    if (!mf || !mf->mesh || !transform() || mf->mesh->vertices.empty()) return false;
+    const Mesh& mesh = *mf->mesh;
+    LocalBox& box = localBox;
+    if (box.mesh != mf->mesh || box.revision != mesh.revision() || box.vertexCount != mesh.vertices.size()) {
+        box.mesh = mf->mesh;
+        box.revision = mesh.revision();
+        box.vertexCount = mesh.vertices.size();
+        box.lo = box.hi = Vector2(mesh.vertices[0]);
+        for (const Vector3& p : mesh.vertices) {
+            box.lo = glm::min(box.lo, Vector2(p));
+            box.hi = glm::max(box.hi, Vector2(p));
+        }
+    }
+    const Matrix4& m = transform()->localToWorldMatrix();
+    float a = m[0][0], bb = m[0][1], cc = m[1][0], d = m[1][1], tx = m[3][0], ty = m[3][1];
+    Vector2 lo = box.lo, hi = box.hi;
+    for (int i = 0; i < 4; ++i) {
+        float x = i & 1 ? hi.x : lo.x, y = i & 2 ? hi.y : lo.y;
+        Vector3 p(a * x + cc * y + tx, bb * x + d * y + ty, 0);
+        if (i == 0) out = Bounds(p, Vector3(0));
+        else out.Encapsulate(p);
+    }
+    return true;
+}
+
 void MeshRenderer::CollectItems(std::vector<detail::RenderItem>& out, uint32_t seq) {
     if (!disjoint) {
         RenderComponent::CollectItems(out, seq);

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/platform/Snapshot.h"
 #include "engine/render/RenderComponent.h"
 
@@ -37,6 +38,7 @@ public:
     const char* SnapshotKey() const override { return "MeshRenderer"; }
     void Describe(nlohmann::json& out) const override;
     Bounds bounds() const override;  // world space, of the mesh's corners
+    bool CullingBounds(Bounds& out) const override;
     void CollectItems(std::vector<detail::RenderItem>& out, uint32_t seq) override;
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 
@@ -46,4 +48,11 @@ private:
     bool ownsInstance = false;
     bool warnedBadMesh = false;  // one log line, not one a frame
     std::unique_ptr<DrawCache> cache;
+    struct LocalBox {  // of the mesh's vertices, remade when the mesh or its revision changes
+        MeshPtr mesh;
+        uint64_t revision = 0;
+        size_t vertexCount = 0;
+        Vector2 lo{0, 0}, hi{0, 0};
+    };
+    mutable LocalBox localBox;
 };

@@ -27,6 +27,10 @@ public:
 
     virtual Bounds bounds() const { return {}; }  // world space
 
+    // A world box holding everything Emit would draw; false when the renderer cannot promise one.
+    // A camera whose view lies wholly outside the box skips the renderer (culling).
+    virtual bool CullingBounds(Bounds& out) const { return false; }
+
     // Renderer internals: how many sort items this renderer adds and what each one draws.
     virtual void CollectItems(std::vector<detail::RenderItem>& out, uint32_t seq);
     virtual void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) = 0;

@@ -113,6 +113,31 @@ void ApplyStencil(detail::StencilMode m) {
     }
 }
 
+// The world box a camera sees: its clip square taken back through viewProj (a turned camera sees
+// a turned rect; the box around it is enough to skip what lies wholly outside).
+struct ViewBox {
+    float x0, y0, x1, y1;
+};
+ViewBox ViewBoxOf(const Matrix4& viewProj) {
+    Matrix4 inv = glm::inverse(viewProj);
+    ViewBox v{0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        Vector4 w = inv * Vector4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, 0, 1);
+        v.x0 = i ? std::min(v.x0, w.x) : w.x;
+        v.x1 = i ? std::max(v.x1, w.x) : w.x;
+        v.y0 = i ? std::min(v.y0, w.y) : w.y;
+        v.y1 = i ? std::max(v.y1, w.y) : w.y;
+    }
+    // A little slack, so rounding never drops a renderer that touches the edge.
+    float sx = (v.x1 - v.x0) * 1e-3f, sy = (v.y1 - v.y0) * 1e-3f;
+    return {v.x0 - sx, v.y0 - sy, v.x1 + sx, v.y1 + sy};
+}
+// False for NaN boxes as well, so a broken transform is drawn (and seen) rather than hidden.
+bool Outside(const Bounds& b, const ViewBox& v) {
+    Vector3 lo = b.min(), hi = b.max();
+    return hi.x < v.x0 || lo.x > v.x1 || hi.y < v.y0 || lo.y > v.y1;
+}
+
 RectInt Intersect(const RectInt& a, const RectInt& b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
@@ -222,15 +247,23 @@ void Renderer::BuildFrame() {
         pass.background = cam->backgroundColor;
         pass.firstBatch = static_cast<uint32_t>(f.batches.size());
         b.EndPass();
+        const ViewBox view = ViewBoxOf(pass.viewProj);
 
         auto& items = f.items;
         items.clear();
         uint32_t mask = cam->cullingMask;
+        Bounds box;
         for (size_t i = 0; i < reg.size(); ++i) {
             RenderComponent* r = reg[i];
             if (!r || !r->isActiveAndEnabled()) continue;
             int layer = r->gameObject->layer;
             if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
+            // Skipped items leave the collection, so the sort cache sees the change and re-sorts;
+            // the sequence stays the registry index, so the order of the rest is unchanged.
+            if (r->CullingBounds(box) && Outside(box, view)) {
+                ++f.stats.culled;
+                continue;
+            }
             r->CollectItems(items, static_cast<uint32_t>(i));
         }
         size_t slot = size_t(f.stats.cameras);

@@ -24,6 +24,7 @@ struct RenderStats {
     int cameras = 0;
     int renderers = 0;  // renderers drawn (a renderer seen by two cameras counts twice)
     int maskWrites = 0; // stencil draws of sprite masks
+    int culled = 0;     // renderers skipped as wholly outside a camera's view (counted per camera)
 };
 
 struct CapturedFrame {

@@ -12,6 +12,13 @@ Bounds SpriteMask::bounds() const {
     return detail::SpriteWorldBounds(*sprite, transform()->localToWorldMatrix());
 }
 
+// The stencil edges write only inside the quad, so a mask off screen changes no pixel of it.
+bool SpriteMask::CullingBounds(Bounds& out) const {
+    if (!sprite || !transform()) return false;
+    out = detail::SpriteWorldBounds(*sprite, transform()->localToWorldMatrix());
+    return true;
+}
+
 // The mask opens just after the renderers at its back order and closes just after those at its
 // front order: phase 1 of an order sorts after every renderer (phase 0) of that order.
 void SpriteMask::CollectItems(std::vector<detail::RenderItem>& out, uint32_t seq) {

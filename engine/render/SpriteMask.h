@@ -22,6 +22,7 @@ public:
     const char* SnapshotKey() const override { return "SpriteMask"; }
     void Describe(nlohmann::json& out) const override;
     Bounds bounds() const override;
+    bool CullingBounds(Bounds& out) const override;
     void CollectItems(std::vector<detail::RenderItem>& out, uint32_t seq) override;
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 };

@@ -17,5 +17,6 @@ public:
     const char* SnapshotKey() const override { return "SpriteRenderer"; }
     void Describe(nlohmann::json& out) const override;
     Bounds bounds() const override;
+    bool CullingBounds(Bounds& out) const override;
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 };

@@ -10,12 +10,38 @@
 #include "engine/core/Debug.h"
 #include "engine/render/detail/GL.h"
 
+namespace {
+int Channels(TextureFormat f) {
+    switch (f) {
+        case TextureFormat::Alpha: return 1;
+        case TextureFormat::GreyAlpha: return 2;
+        case TextureFormat::RGB: return 3;
+        case TextureFormat::RGBA: break;
+    }
+    return 4;
+}
+
+// One stored pixel as RGBA8.
+void ReadRGBA(TextureFormat f, const uint8_t* p, uint8_t out[4]) {
+    switch (f) {
+        case TextureFormat::Alpha: out[0] = out[1] = out[2] = 255, out[3] = p[0]; return;
+        case TextureFormat::GreyAlpha: out[0] = out[1] = out[2] = p[0], out[3] = p[1]; return;
+        case TextureFormat::RGB: out[0] = p[0], out[1] = p[1], out[2] = p[2], out[3] = 255; return;
+        case TextureFormat::RGBA: break;
+    }
+    std::memcpy(out, p, 4);
+}
+}  // namespace
+
 Texture::Texture(int width, int height)
     : w(std::max(width, 1)), h(std::max(height, 1)), data(static_cast<size_t>(w) * h * 4, 0) {}
 
 Texture::~Texture() {
     if (glId && detail::GLReady() && glGeneration == detail::GLGeneration()) glDeleteTextures(1, &glId);
 }
+
+Texture::Texture(int width, int height, TextureFormat format)
+    : w(std::max(width, 1)), h(std::max(height, 1)), fmt(format), data(static_cast<size_t>(w) * h * Channels(format), 0) {}
 
 TexturePtr Texture::FromPixels(int width, int height, const uint8_t* rgba, bool topRowFirst) {
     auto t = std::make_shared<Texture>(width, height);
@@ -77,28 +103,6 @@ const TexturePtr& Texture::White() {
     return white;
 }
 
-namespace {
-int Channels(TextureFormat f) {
-    switch (f) {
-        case TextureFormat::Alpha: return 1;
-        case TextureFormat::GreyAlpha: return 2;
-        case TextureFormat::RGB: return 3;
-        case TextureFormat::RGBA: break;
-    }
-    return 4;
-}
-
-// One stored pixel as RGBA8.
-void ReadRGBA(TextureFormat f, const uint8_t* p, uint8_t out[4]) {
-    switch (f) {
-        case TextureFormat::Alpha: out[0] = out[1] = out[2] = 255, out[3] = p[0]; return;
-        case TextureFormat::GreyAlpha: out[0] = out[1] = out[2] = p[0], out[3] = p[1]; return;
-        case TextureFormat::RGB: out[0] = p[0], out[1] = p[1], out[2] = p[2], out[3] = 255; return;
-        case TextureFormat::RGBA: break;
-    }
-    std::memcpy(out, p, 4);
-}
-}  // namespace
 
 void Texture::ExpandToRGBA(std::vector<uint8_t>& out) const {
     size_t n = static_cast<size_t>(w) * h;
@@ -123,6 +127,12 @@ std::vector<uint8_t>& Texture::MutablePixels() {
         data = std::move(rgba);
         fmt = TextureFormat::RGBA;
     }
+    std::vector<uint8_t>().swap(expanded);
+    ++pixelVersion;
+    return data;
+}
+
+std::vector<uint8_t>& Texture::MutableData() {
     std::vector<uint8_t>().swap(expanded);
     ++pixelVersion;
     return data;
@@ -208,6 +218,19 @@ unsigned Texture::GLHandle() {
         fresh = true;
     }
     glBindTexture(GL_TEXTURE_2D, glId);
+    // Sampling is set before the first upload: the driver sizes the storage by the min filter it
+    // sees then, and the default one asks for a whole mip chain (a third more) we never make.
+    if (fresh) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (fresh || uploadedFilter != filterMode || uploadedWrap != wrapMode) {
+        GLint f = filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        GLint wrap = wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        uploadedFilter = filterMode;
+        uploadedWrap = wrapMode;
+    }
     if (fresh || uploadedVersion != pixelVersion) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Compact layouts sample as their RGBA expansion through the swizzle, so shaders need not know.
@@ -235,16 +258,6 @@ unsigned Texture::GLHandle() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swz[3]);
         uploadedVersion = pixelVersion;
         detail::CountTextureUpload();
-    }
-    if (fresh || uploadedFilter != filterMode || uploadedWrap != wrapMode) {
-        GLint f = filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-        GLint wrap = wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        uploadedFilter = filterMode;
-        uploadedWrap = wrapMode;
     }
     return glId;
 }

@@ -23,6 +23,9 @@ enum class TextureFormat { RGBA, Alpha, GreyAlpha, RGB };
 class Texture {
 public:
     Texture(int width, int height);  // transparent black
+    // Zeroed, stored as `format` from the start: for pictures made piece by piece in few channels
+    // (glyph pages are white ink in alpha), written through MutableData.
+    Texture(int width, int height, TextureFormat format);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -49,6 +52,8 @@ public:
     // For pictures drawn as they are; painting through MutablePixels undoes it.
     void Compact();
     TextureFormat format() const { return fmt; }
+    // The stored channels of format() as they are, row 0 at the bottom; marks the texture for re-upload.
+    std::vector<uint8_t>& MutableData();
     size_t StoredBytes() const { return data.size(); }  // CPU bytes held for the pixels
 
     Color GetPixel(int x, int y) const;  // clamped to the edges

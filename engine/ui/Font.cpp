@@ -155,7 +155,8 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int pixelSize) {
     }
     if (f->pages.empty() || f->penY + h + 2 * PADDING > f->pages.back()->height() ||
         f->pages.back()->width() < w + 2 * PADDING) {
-        auto page = std::make_shared<Texture>(pageSize, pageSize);
+        // Ink is white, so a page keeps only its alpha (a quarter of RGBA, on the CPU and in GL).
+        auto page = std::make_shared<Texture>(pageSize, pageSize, TextureFormat::Alpha);
         page->name = name + "@" + std::to_string(pixelSize) + "#" + std::to_string(f->pages.size());
         f->pages.push_back(page);
         f->penX = PADDING;
@@ -164,15 +165,12 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int pixelSize) {
     }
     Texture& page = *f->pages.back();
     int ph = page.height(), pw = page.width();
-    auto& px = page.MutablePixels();
+    auto& px = page.MutableData();
     for (int y = 0; y < h; ++y) {
         auto* src = static_cast<const uint8_t*>(s->pixels) + (y0 + y) * s->pitch + x0 * 4;
         int texRow = ph - 1 - (f->penY + y);  // pages are stored bottom row first
-        uint8_t* dst = px.data() + (static_cast<size_t>(texRow) * pw + f->penX) * 4;
-        for (int x = 0; x < w; ++x) {
-            dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
-            dst[x * 4 + 3] = src[x * 4 + 3];
-        }
+        uint8_t* dst = px.data() + static_cast<size_t>(texRow) * pw + f->penX;
+        for (int x = 0; x < w; ++x) dst[x] = src[x * 4 + 3];
     }
     SDL_FreeSurface(s);
     int ascent = TTF_FontAscent(ttf);

@@ -202,6 +202,75 @@ TEST(RenderBatching, DisjointMaterialSwapRegroupsNextFrame) {
     EXPECT_EQ(Renderer::stats().triangles, 8 * 2);
 }
 
+// A camera skips renderers whose bounds lie wholly outside its view (540x960, size 5: x within
+// +-2.8125, y within +-5 around the camera). A mesh partly inside is drawn whole; moving or turning
+// the camera, or editing a mesh, changes what is skipped from the next frame on.
+TEST(RenderCulling, RenderersOutsideTheViewAreSkipped) {
+    Screen::SetSize(540, 960);
+    World world;
+    Camera* cam = MakeCamera();
+    auto flags = std::make_shared<Texture>(8, 8);
+    auto ground = Material::Create(), flag = Material::Create(flags);
+    auto square = Mesh::Create();  // bounds never recalculated: culling must look at the vertices
+    square->vertices = {{0, 0, 0}, {0.4f, 0, 0}, {0.4f, 0.4f, 0}, {0, 0.4f, 0}};
+    square->triangles = {0, 1, 2, 0, 2, 3};
+    auto mesh = [&](const char* name, Vector3 at, const MaterialPtr& m) {
+        GameObject* g = GameObject::Create(name);
+        g->transform->SetLocalPosition(at);
+        g->AddComponent<MeshFilter>()->mesh = square;
+        auto* mr = g->AddComponent<MeshRenderer>();
+        mr->disjoint = true;
+        mr->SetSharedMaterial(m);
+        return mr;
+    };
+    mesh("inside", {0, 0, 0}, ground);
+    mesh("inside flag", {-1, 1, 0}, flag);
+    mesh("across the right edge", {2.6f, 0, 0}, flag);  // x 2.6..3.0
+    mesh("right, off screen", {3.0f, 0, 0}, ground);    // x 3.0..3.4
+    mesh("above, off screen", {0, 5.2f, 0}, flag);
+    mesh("far right", {10, 0, 0}, flag);
+    auto sprite = Sprite::Create(std::make_shared<Texture>(4, 4), Rect(0, 0, 4, 4), Vector2(0.5f, 0.5f), 4);  // 1x1 unit
+    SpriteRenderer* farSprite = MakeSprite(sprite);
+    farSprite->transform()->SetLocalPosition({10, 2, 0});
+    // A line may draw past what its points say (joins), so it is never skipped.
+    auto* line = GameObject::Create("L")->AddComponent<LineRenderer>();
+    line->SetPositions({{10, -2, 0}, {11, -2, 0}});
+
+    Renderer::BuildFrame();
+    const int lineVertices = Renderer::stats().vertices - 3 * 4;  // what the line adds, wherever it is
+    ASSERT_GT(lineVertices, 0);
+
+    struct Case { const char* what; Vector3 camAt; float turn; int drawn; int culled; int quadVertices; };
+    const Case cases[] = {
+        {"at the origin: three meshes (one across the edge) and the line", {0, 0, -10}, 0, 4, 4, 3 * 4},
+        {"moved right: the far mesh and sprite come back, the first ones go", {10, 0, -10}, 0, 3, 5, 2 * 4},
+        {"turned a quarter: the view is 10 wide, so the right-hand meshes show", {0, 0, -10}, 90, 5, 3, 4 * 4},
+        {"back again", {0, 0, -10}, 0, 4, 4, 3 * 4},
+    };
+    for (const Case& c : cases) {
+        cam->transform()->SetLocalPosition(c.camAt);
+        cam->transform()->SetLocalEulerAngles({0, 0, c.turn});
+        Renderer::BuildFrame();
+        EXPECT_EQ(Renderer::stats().renderers, c.drawn) << c.what;
+        EXPECT_EQ(Renderer::stats().culled, c.culled) << c.what;
+        EXPECT_EQ(Renderer::stats().vertices, c.quadVertices + lineVertices) << c.what;
+    }
+
+    // The visible disjoint meshes still group by draw state: ground, then both flags.
+    line->SetEnabled(false);
+    Renderer::BuildFrame();
+    EXPECT_EQ(Renderer::stats().renderers, 3);
+    EXPECT_EQ(Renderer::stats().vertices, 3 * 4);
+    EXPECT_EQ(Renderer::stats().drawCalls, 2);
+
+    // An edited mesh is judged by its new vertices: moved out of view, every square is skipped.
+    for (auto& v : square->vertices) v.x += 20;
+    square->MarkModified();
+    Renderer::BuildFrame();
+    EXPECT_EQ(Renderer::stats().renderers, 0);
+    EXPECT_EQ(Renderer::stats().vertices, 0);
+}
+
 TEST(RenderMaterial, InstanceIsCopiedOnceAndOutlivesReplacement) {
     World world;
     GameObject* g = GameObject::Create("Country");

@@ -2,6 +2,7 @@
 // they came from, on the CPU and through GL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/GameObject.h"
@@ -154,4 +155,52 @@ TEST(TextureFormats, ChangingTheLayoutOfAnUploadedTextureUploadsItAgain) {
     CapturedFrame painted = DrawSprite(tex);
     EXPECT_NE(painted.rgba, first.rgba);
     EXPECT_EQ(painted.rgba, DrawSprite(reference).rgba);
+}
+
+// A picture made in its compact layout from the start (glyph pages): written through MutableData
+// in every layout, it reads and draws like the RGBA picture, and each later write reaches GL.
+TEST(TextureFormats, MadeCompactAndWrittenInPlaceMatchesRGBA) {
+    struct Blank { TextureFormat format; Color reads; };
+    const Blank blanks[] = {{TextureFormat::Alpha, Color(1, 1, 1, 0)}, {TextureFormat::GreyAlpha, Color(0, 0, 0, 0)},
+                            {TextureFormat::RGB, Color(0, 0, 0, 1)}, {TextureFormat::RGBA, Color(0, 0, 0, 0)}};
+    for (const Blank& b : blanks) EXPECT_EQ(Texture(4, 4, b.format).GetPixel(1, 2), b.reads) << int(b.format);
+
+    for (const Picture& p : PICTURES) {
+        SCOPED_TRACE(p.name);
+        auto reference = Make(p);
+        auto made = std::make_shared<Texture>(SIZE, SIZE, p.want);
+        ASSERT_EQ(made->StoredBytes(), size_t(SIZE) * SIZE * p.bytesPerPixel);
+        uint64_t before = made->version();
+        std::vector<uint8_t>& data = made->MutableData();
+        EXPECT_GT(made->version(), before);
+        EXPECT_EQ(made->format(), p.want) << "writing in place keeps the layout";
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x) {
+                const uint8_t* rgba = reference->pixels().data() + (size_t(y) * SIZE + x) * 4;
+                uint8_t* q = data.data() + (size_t(y) * SIZE + x) * p.bytesPerPixel;
+                switch (p.want) {
+                    case TextureFormat::Alpha: q[0] = rgba[3]; break;
+                    case TextureFormat::GreyAlpha: q[0] = rgba[0], q[1] = rgba[3]; break;
+                    case TextureFormat::RGB: q[0] = rgba[0], q[1] = rgba[1], q[2] = rgba[2]; break;
+                    case TextureFormat::RGBA: std::copy(rgba, rgba + 4, q); break;
+                }
+            }
+        EXPECT_EQ(made->pixels(), reference->pixels());
+        EXPECT_EQ(made->GetPixel(9, 7), reference->GetPixel(9, 7));
+    }
+}
+
+TEST(TextureFormats, MadeCompactDrawsLikeRGBAAndLaterWritesReachGL) {
+    REQUIRE_GL();
+    const Picture& mask = PICTURES[0];
+    auto reference = Make(mask);
+    auto made = std::make_shared<Texture>(SIZE, SIZE, TextureFormat::Alpha);
+    CapturedFrame blank = DrawSprite(made);
+    ASSERT_FALSE(blank.empty());
+    auto& data = made->MutableData();
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) data[size_t(y) * SIZE + x] = reference->GetAlpha(x, y);
+    CapturedFrame drawn = DrawSprite(made);
+    EXPECT_NE(drawn.rgba, blank.rgba) << "the write after the first draw was uploaded";
+    EXPECT_EQ(drawn.rgba, DrawSprite(reference).rgba);
 }
