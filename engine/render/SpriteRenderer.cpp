@@ -10,12 +10,6 @@ Bounds SpriteRenderer::bounds() const {
     return detail::SpriteWorldBounds(*sprite, transform()->localToWorldMatrix());
 }
 
-bool SpriteRenderer::CullingBounds(Bounds& out) const {
-    if (!sprite || !transform()) return false;
-    out = detail::SpriteWorldBounds(*sprite, transform()->localToWorldMatrix());  // the quad Emit writes
-    return true;
-}
-
 void SpriteRenderer::Emit(detail::FrameBuilder& b, const detail::RenderItem&) {
     if (!sprite) return;
     b.SetState(sprite->texture(), blend, b.StencilFor(maskInteraction));

@@ -17,6 +17,7 @@ public:
     const char* SnapshotKey() const override { return "SpriteRenderer"; }
     void Describe(nlohmann::json& out) const override;
     Bounds bounds() const override;
-    bool CullingBounds(Bounds& out) const override;
+    // Not culled: one quad costs the GPU nothing to clip, and asking every sprite for its box
+    // each frame cost more than it saved.
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 };

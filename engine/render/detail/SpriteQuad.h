@@ -1,5 +1,7 @@
 #pragma once
 // Renderer internals: a sprite's quad in world space (sprite renderers, masks, particles).
+#include <cmath>
+
 #include "engine/render/Bounds.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/detail/FrameData.h"
@@ -30,12 +32,16 @@ inline void WriteSpriteQuad(Vertex* v, const Sprite& s, const Matrix4& m, uint32
 }
 
 inline Bounds SpriteWorldBounds(const Sprite& s, const Matrix4& m) {
+    // Centre and half-size taken through the affine transform: exactly the box around the four
+    // corners Emit writes, at a quarter of the work (culling asks this of every sprite each frame).
     Vector2 lo = s.localMin(), hi = s.localMax();
-    Vector3 c0 = Vector3(m * Vector4(lo.x, lo.y, 0, 1));
-    Bounds b(c0, Vector3(0));
-    b.Encapsulate(Vector3(m * Vector4(lo.x, hi.y, 0, 1)));
-    b.Encapsulate(Vector3(m * Vector4(hi.x, hi.y, 0, 1)));
-    b.Encapsulate(Vector3(m * Vector4(hi.x, lo.y, 0, 1)));
+    Vector2 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+    Vector3 center(m * Vector4(c.x, c.y, 0, 1));
+    Vector3 ext(std::abs(m[0][0]) * e.x + std::abs(m[1][0]) * e.y, std::abs(m[0][1]) * e.x + std::abs(m[1][1]) * e.y,
+                std::abs(m[0][2]) * e.x + std::abs(m[1][2]) * e.y);
+    Bounds b;
+    b.center = center;
+    b.extents = ext;
     return b;
 }
 

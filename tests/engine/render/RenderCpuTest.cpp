@@ -230,6 +230,7 @@ TEST(RenderCulling, RenderersOutsideTheViewAreSkipped) {
     mesh("above, off screen", {0, 5.2f, 0}, flag);
     mesh("far right", {10, 0, 0}, flag);
     auto sprite = Sprite::Create(std::make_shared<Texture>(4, 4), Rect(0, 0, 4, 4), Vector2(0.5f, 0.5f), 4);  // 1x1 unit
+    // A sprite is one quad, which the GPU clips for nothing: never skipped either.
     SpriteRenderer* farSprite = MakeSprite(sprite);
     farSprite->transform()->SetLocalPosition({10, 2, 0});
     // A line may draw past what its points say (joins), so it is never skipped.
@@ -237,15 +238,15 @@ TEST(RenderCulling, RenderersOutsideTheViewAreSkipped) {
     line->SetPositions({{10, -2, 0}, {11, -2, 0}});
 
     Renderer::BuildFrame();
-    const int lineVertices = Renderer::stats().vertices - 3 * 4;  // what the line adds, wherever it is
+    const int lineVertices = Renderer::stats().vertices - 4 * 4;  // what the line adds, wherever it is
     ASSERT_GT(lineVertices, 0);
 
     struct Case { const char* what; Vector3 camAt; float turn; int drawn; int culled; int quadVertices; };
     const Case cases[] = {
-        {"at the origin: three meshes (one across the edge) and the line", {0, 0, -10}, 0, 4, 4, 3 * 4},
-        {"moved right: the far mesh and sprite come back, the first ones go", {10, 0, -10}, 0, 3, 5, 2 * 4},
-        {"turned a quarter: the view is 10 wide, so the right-hand meshes show", {0, 0, -10}, 90, 5, 3, 4 * 4},
-        {"back again", {0, 0, -10}, 0, 4, 4, 3 * 4},
+        {"at the origin: three meshes (one across the edge), the sprite and the line", {0, 0, -10}, 0, 5, 3, 4 * 4},
+        {"moved right: the far mesh comes back, the first ones go", {10, 0, -10}, 0, 3, 5, 2 * 4},
+        {"turned a quarter: the view is 10 wide, so the right-hand meshes show", {0, 0, -10}, 90, 6, 2, 5 * 4},
+        {"back again", {0, 0, -10}, 0, 5, 3, 4 * 4},
     };
     for (const Case& c : cases) {
         cam->transform()->SetLocalPosition(c.camAt);
@@ -258,6 +259,7 @@ TEST(RenderCulling, RenderersOutsideTheViewAreSkipped) {
 
     // The visible disjoint meshes still group by draw state: ground, then both flags.
     line->SetEnabled(false);
+    farSprite->SetEnabled(false);
     Renderer::BuildFrame();
     EXPECT_EQ(Renderer::stats().renderers, 3);
     EXPECT_EQ(Renderer::stats().vertices, 3 * 4);
