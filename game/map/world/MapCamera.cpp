@@ -129,7 +129,7 @@ void MapCamera::StartFlying(const std::string& countryFrom, const std::string& c
 }
 
 void MapCamera::EndFlying(Vector3 landing) {
-    DOMove(transform(), GetCameraPosition(landing), CAMERA_MOVE_TIME_END_FLY).SetEase(Ease::InOutSine);
+    DOMove(transform(), GetCameraPosition(landing), CAMERA_MOVE_TIME_END_FLY).SetEase(Ease::InOutSine).SetLink(this);
     if (PopupVisitNewCountry* popup = Popup()) popup->ShowDifficulty();
     if (_planeMovement) _planeMovement->StopFlyingSound();
 

@@ -115,8 +115,8 @@ void PlaneMovement::OnMoveStart(Flight f) {
         .SetLink(this)
         .OnStart([this, f] {
             if (Transform* shadow = f.shadowPlane.Get()) {
-                DOScale(shadow, shadow->localScale() * 0.5f, SHADOW_TIME);
-                DOLocalMove(shadow, {0.3f, -0.3f, 0}, SHADOW_TIME);
+                DOScale(shadow, shadow->localScale() * 0.5f, SHADOW_TIME).SetLink(this);
+                DOLocalMove(shadow, {0.3f, -0.3f, 0}, SHADOW_TIME).SetLink(this);
             }
             PlaySmoke();
         })
@@ -151,8 +151,8 @@ void PlaneMovement::LandingShrink(Flight f) {
 void PlaneMovement::LandingSettle(Flight f) {
     DOScale(transform(), f.endSize, f.flytime * 0.5f).SetLink(this).OnComplete([this] { PlaySmoke(); });
     if (Transform* shadow = f.shadowPlane.Get()) {
-        DOScale(shadow, shadow->localScale() * 2.0f, SHADOW_TIME);
-        DOLocalMove(shadow, {0.1f, -0.1f, 0}, SHADOW_TIME);
+        DOScale(shadow, shadow->localScale() * 2.0f, SHADOW_TIME).SetLink(this);
+        DOLocalMove(shadow, {0.1f, -0.1f, 0}, SHADOW_TIME).SetLink(this);
     }
 }
 
@@ -166,7 +166,7 @@ void PlaneMovement::StartFlyingSound() {
     audioSource->SetVolume(0);
     audioSource->SetTime(0);
     audioSource->Play();
-    DOFade(audioSource, PLANE_SOUND_VOLUMNE, SOUND_FADE_IN_TIME);
+    DOFade(audioSource, PLANE_SOUND_VOLUMNE, SOUND_FADE_IN_TIME).SetLink(this);
 }
 
 void PlaneMovement::StopFlyingSound() {
@@ -174,5 +174,5 @@ void PlaneMovement::StopFlyingSound() {
     Tween::Kill(audioSource);
     audioSource->SetVolume(PLANE_SOUND_VOLUMNE);
     AudioSource* source = audioSource;
-    DOFade(source, 0, SOUND_FADE_OUT_TIME).OnComplete([source] { source->Stop(); });
+    DOFade(source, 0, SOUND_FADE_OUT_TIME).SetLink(this).OnComplete([source] { source->Stop(); });
 }
