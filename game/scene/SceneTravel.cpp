@@ -11,20 +11,13 @@
 #include "game/map/world/CameraSystem.h"
 #include "game/map/world/Country.h"
 #include "game/map/world/MapCamera.h"
+#include "game/map/world/MapFlight.h"
 #include "game/map/world/MapManager.h"
 #include "game/map/world/PlaneMovement.h"
 #include "game/progression/flow/GameSceneManager.h"
 #include "game/scene/SceneFlow.h"
 #include "game/scene/SceneMap.h"
 #include "game/scene/SceneVisit.h"
-
-void FlightLink::Awake() {
-    if (flight) FlowLinks::flight = flight.get();
-}
-
-void FlightLink::OnDestroy() {
-    if (flight && FlowLinks::flight == flight.get()) FlowLinks::flight = nullptr;
-}
 
 SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioClip* click, SceneFlow::Parts& flow) {
     Parts p;
@@ -75,7 +68,7 @@ SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioC
     p.mapManager->mapParent = parent->transform;
     p.cameraSystem = manager->AddComponent<CameraSystem>();
     p.cameraSystem->shakeCurve = [](float) { return SHAKE_AMPLITUDE; };
-    manager->AddComponent<FlightLink>()->flight = std::make_shared<MapFlight>(mapCamera);
+    manager->AddComponent<MapFlight>()->mapCamera = mapCamera;
     manager->SetActive(true);
 
     SceneVisit::Popup popup = SceneVisit::BuildVisitPopup(art, click);

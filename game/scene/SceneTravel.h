@@ -3,18 +3,13 @@
 // and shake service (awake from the start, so the map is registered and painted before the first
 // flight), the map camera, the plane and the new-country popup on the map's own canvas; and the
 // link through which the congratulation starts the flight and hands over the next level.
-#include <memory>
-
-#include "engine/core/Component.h"
-#include "game/map/world/MapCamera.h"
-#include "game/map/world/MapFlight.h"
 
 class AudioClip;
 class CameraSystem;
 class Canvas;
 class ContentStore;
 class GameManager;
-class LevelDrawFlag;
+class GameObject;
 class MapCamera;
 class MapManager;
 class PlaneMovement;
@@ -24,16 +19,6 @@ class SceneArt;
 namespace SceneFlow {
 struct Parts;
 }
-
-// Keeps the map's flight link registered for as long as the scene lives.
-class FlightLink : public ComponentT<FlightLink> {
-public:
-    std::shared_ptr<MapFlight> flight;
-
-protected:
-    void Awake() override;
-    void OnDestroy() override;
-};
 
 namespace SceneTravel {
 // The shake's amplitude: the curve is read at one point for the whole shake and the last offset

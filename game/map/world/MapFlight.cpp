@@ -1,10 +1,23 @@
 #include "game/map/world/MapFlight.h"
 
+#include "engine/core/CloneMap.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "game/gameplay/GameManager.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/map/world/MapCamera.h"
+
+void MapFlight::Awake() { FlowLinks::flight = this; }
+
+void MapFlight::OnDestroy() {
+    if (FlowLinks::flight == this) FlowLinks::flight = nullptr;
+}
+
+void MapFlight::OnCloned(const CloneMap& map) {
+    MapCamera* camera = mapCamera.Get();
+    map.RemapInPlace(camera);
+    mapCamera = camera;
+}
 
 void MapFlight::StartFlying(const std::string& countryLeft, const std::string& countryNext) {
     MapCamera* camera = mapCamera.Get();

@@ -1,21 +1,25 @@
 #pragma once
-// The scene flow's way into the map (FlowLinks::flight): the congratulation popup starts the
-// flight through it and hands the next level to the new-country popup.
+// The scene flow's way into the map (FlowLinks::flight, registered while this component lives):
+// the congratulation popup starts the flight through it and hands the next level to the
+// new-country popup.
 #include <string>
 
-#include "engine/core/Object.h"
+#include "engine/core/Component.h"
 #include "game/progression/flow/FlowLinks.h"
 
 class MapCamera;
 
-class MapFlight : public IFlight {
+class MapFlight : public ComponentT<MapFlight>, public IFlight {
 public:
-    explicit MapFlight(MapCamera* camera) : mapCamera(camera) {}
+    Handle<MapCamera> mapCamera;  // set in the scene
 
     void StartFlying(const std::string& countryLeft, const std::string& countryNext) override;
     // To the popup held by the session controller's popupVisitNewCountry.
     void SetNextLevel(LevelDrawFlag* nextLevel) override;
 
-private:
-    Handle<MapCamera> mapCamera;
+    void OnCloned(const CloneMap& map) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
 };

@@ -353,8 +353,10 @@ TEST_F(StartFlyingTest, FlowStartsTheFlightAndHandsTheNextLevelThroughTheMapFlig
     GameObject* levelObj = GameObject::Create("Level");
     levelObj->SetActive(false);
     auto* level = levelObj->AddComponent<LevelDrawFlag>();
-    MapFlight flight(mapCamera);
-    IFlight& link = flight;
+    auto* flight = GameObject::Create("MapFlight")->AddComponent<MapFlight>();
+    flight->mapCamera = mapCamera;
+    EXPECT_EQ(FlowLinks::flight, flight) << "registered while it lives";
+    IFlight& link = *flight;
     link.SetNextLevel(level);
     EXPECT_EQ(visit->nextLevel, level);
     link.StartFlying("France", "Peru");
