@@ -37,12 +37,12 @@
 namespace {
 using SceneUi::Place;
 using SceneUi::Stretch;
+using SceneUi::GREEN;
 using SceneUi::INK;
 using SceneUi::Label;
 using SceneUi::Picture;
 
 const Color DIM{0.04f, 0.08f, 0.16f, 0.55f};
-const Color GREEN{0.2f, 0.72f, 0.38f, 1};
 const Color RED{0.88f, 0.27f, 0.27f, 1};
 constexpr int POPUP_CANVAS_ORDER = 10;  // above the gameplay canvas
 constexpr int PAGE_SIZE = 12;           // level buttons a page: 3 across, 4 down

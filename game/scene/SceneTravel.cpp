@@ -46,7 +46,6 @@ SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioC
 
     auto* mapCamera = flow.mapCamera->gameObject->AddComponent<MapCamera>();
     mapCamera->_planeMovement = movement;
-    mapCamera->_camera = flow.mapCamera;
     movement->_cameraMovement = mapCamera;
     p.mapCamera = mapCamera;
     if (countries.bounds.size().y > 0) {

@@ -11,7 +11,8 @@
 #include "engine/ui/Text.h"
 
 namespace SceneUi {
-inline constexpr Color INK{0.11f, 0.21f, 0.34f, 1};  // the dark blue of every caption
+inline constexpr Color INK{0.11f, 0.21f, 0.34f, 1};    // the dark blue of every caption
+inline constexpr Color GREEN{0.2f, 0.72f, 0.38f, 1};  // ticks and the buttons that go on
 
 // A rect placed by one anchor point, pivot in its middle, `pos` from the anchor.
 inline RectTransform* Place(GameObject* g, Vector2 anchor, Vector2 pos, Vector2 size) {

@@ -26,11 +26,11 @@
 namespace {
 using SceneUi::Place;
 using SceneUi::Stretch;
+using SceneUi::GREEN;
 using SceneUi::INK;
 using SceneUi::Label;
 using SceneUi::Picture;
 
-const Color GREEN{0.2f, 0.72f, 0.38f, 1};
 const Color TRACK{0.11f, 0.21f, 0.34f, 0.18f};
 const Color FILL{0.31f, 0.56f, 0.97f, 1};
 const Color SKIP{0.11f, 0.21f, 0.34f, 0.55f};
