@@ -23,8 +23,8 @@
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/gameplay/PenDrawArea.h"
-#include "game/map/AddressableManager.h"
-#include "game/map/TextureAsset.h"
+#include "game/content/AddressableManager.h"
+#include "game/content/TextureAsset.h"
 #include "game/toolkit/SimpleObjectPool.h"
 
 namespace {

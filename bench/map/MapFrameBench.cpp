@@ -26,7 +26,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/map/TextureAsset.h"
+#include "game/content/TextureAsset.h"
 #include "game/scene/SceneMap.h"
 
 #ifndef FLAGTRAIL_PACK_DIR

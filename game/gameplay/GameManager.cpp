@@ -14,7 +14,7 @@
 #include "game/gameplay/FlagPaintElement.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
-#include "game/map/AddressableManager.h"
+#include "game/content/AddressableManager.h"
 #include "game/toolkit/audio/BackgroundMusic.h"
 
 namespace {

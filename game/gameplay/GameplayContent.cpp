@@ -15,7 +15,7 @@
 #include "game/gameplay/ParticleController.h"
 #include "game/gameplay/SplineComputer.h"
 #include "game/gameplay/TextEffect.h"
-#include "game/map/TextureAsset.h"
+#include "game/content/TextureAsset.h"
 
 using nlohmann::json;
 

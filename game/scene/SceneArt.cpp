@@ -2,7 +2,7 @@
 
 #include "engine/content/ContentStore.h"
 #include "engine/core/Debug.h"
-#include "game/map/TextureAsset.h"
+#include "game/content/TextureAsset.h"
 
 TexturePtr SceneArt::TextureOf(const std::string& name) {
     std::string key = "ui/" + name + ".png";

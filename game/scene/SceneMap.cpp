@@ -12,7 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/map/TextureAsset.h"
+#include "game/content/TextureAsset.h"
 
 namespace SceneMap {
 

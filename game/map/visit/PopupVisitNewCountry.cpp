@@ -18,8 +18,8 @@
 #include "game/gameplay/GameplayLinks.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/camera/DifficultyDisplay.h"
-#include "game/map/AddresableProperty.h"
-#include "game/map/AddressableManager.h"
+#include "game/content/AddresableProperty.h"
+#include "game/content/AddressableManager.h"
 #include "game/map/visit/VisitLinks.h"
 #include "game/progression/flow/FlowLinks.h"
 

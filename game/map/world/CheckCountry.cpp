@@ -5,7 +5,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "game/map/AddressableManager.h"
+#include "game/content/AddressableManager.h"
 #include "game/map/world/Country.h"
 
 void CheckCountry::CheckCountrys() {

@@ -1,6 +1,6 @@
 #include "game/progression/levelselect/PopupSelectLevelDataProvider.h"
 
 #include "engine/core/CloneMap.h"
-#include "game/map/AddresableProperty.h"
+#include "game/content/AddresableProperty.h"
 
 void PopupSelectLevelDataProvider::OnCloned(const CloneMap& map) { map.RemapInPlace(levelProperty); }

@@ -40,9 +40,9 @@
 #include "game/gameplay/PenDrawArea.h"
 #include "game/gameplay/PenVisual.h"
 #include "game/gameplay/TextEffect.h"
-#include "game/map/AddressableManager.h"
-#include "game/map/LevelOrderConfig.h"
-#include "game/map/TextureAsset.h"
+#include "game/content/AddressableManager.h"
+#include "game/content/LevelOrderConfig.h"
+#include "game/content/TextureAsset.h"
 #include "game/toolkit/SimpleObjectPool.h"
 #include "game/toolkit/audio/Vibration.h"
 

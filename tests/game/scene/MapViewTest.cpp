@@ -22,7 +22,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#include "game/map/TextureAsset.h"
+#include "game/content/TextureAsset.h"
 #include "game/scene/SceneMap.h"
 
 #ifndef FLAGTRAIL_PACK_DIR

@@ -27,7 +27,7 @@
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/gameplay/palette/PaletteLinks.h"
-#include "game/map/LevelOrderConfig.h"
+#include "game/content/LevelOrderConfig.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GameStateSnapshot.h"
 
