@@ -12,7 +12,7 @@
 #include "game/gameplay/FlagPaintColor.h"
 #include "game/gameplay/FlagPaintElement.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayLinks.h"
+#include "game/core/GameSeams.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
@@ -161,7 +161,7 @@ void Autoplay::HandleWin(GameManager& gm) {
     }
     if (done()) return;
     if (gm.popupCongratulation) {
-        bool onMap = GameplayLinks::sceneFlow && !GameplayLinks::sceneFlow->IsGameplayScene();
+        bool onMap = !Service<ISceneFlow>::Get().IsGameplayScene();
         if (!onMap || gm.popupCongratulation->activeSelf()) return;
         if (PopupVisitNewCountry* visit = gm.popupVisitNewCountry ? gm.popupVisitNewCountry->GetComponent<PopupVisitNewCountry>() : nullptr) {
             // The flight lands and the popup offers the next flag: tap its draw button once it has grown in.
