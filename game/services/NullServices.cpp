@@ -54,6 +54,14 @@ public:
     void OnFailLevel() override {}
     void SetUserLastLevel(int) override {}
     void SetUserLevelMax(int) override {}
+    void LogWillShowInterstitial(bool, const std::string&, bool) override {}
+    void LogWillShowRewarded(bool, const std::string&, bool) override {}
+    void SetUserLastPlacement(const std::string&) override {}
+    void LogAdsIntertistialRecorded(const std::string&, const std::string&) override {}
+    void SetUserTotalInterstitialAds(int) override {}
+    void LogAdsRewardedRecorded(const std::string&, const std::string&) override {}
+    void SetUserTotalRewardedAds(int) override {}
+    void LogAdsBannerRecorded(const std::string&, const std::string&) override {}
 };
 
 class NullTracker final : public ITracker {
@@ -61,6 +69,7 @@ public:
     void LogLevelStart(int) override {}
     void LogLevelWin(int) override {}
     void LogLevelLose(int) override {}
+    void LogEvent(FathomlineEvent) override {}
 };
 
 class NullReview final : public IReview {

@@ -81,6 +81,14 @@ struct RecordingAnalytics : IAnalytics {
     void OnFailLevel() override { log->Add("adjust fail"); }
     void SetUserLastLevel(int l) override { log->Add("last level " + std::to_string(l)); }
     void SetUserLevelMax(int l) override { log->Add("level max " + std::to_string(l)); }
+    void LogWillShowInterstitial(bool, const std::string& p, bool) override { log->Add("will show inter " + p); }
+    void LogWillShowRewarded(bool, const std::string& p, bool) override { log->Add("will show rewarded " + p); }
+    void SetUserLastPlacement(const std::string&) override {}
+    void LogAdsIntertistialRecorded(const std::string&, const std::string& p) override { log->Add("inter recorded " + p); }
+    void SetUserTotalInterstitialAds(int) override {}
+    void LogAdsRewardedRecorded(const std::string&, const std::string& p) override { log->Add("rewarded recorded " + p); }
+    void SetUserTotalRewardedAds(int) override {}
+    void LogAdsBannerRecorded(const std::string&, const std::string&) override {}
 };
 
 struct RecordingTracker : ITracker {
@@ -90,6 +98,7 @@ struct RecordingTracker : ITracker {
     void LogLevelStart(int n) override { log->Add("track start " + std::to_string(n)); }
     void LogLevelWin(int n) override { log->Add("track win " + std::to_string(n)); }
     void LogLevelLose(int n) override { log->Add("track lose " + std::to_string(n)); }
+    void LogEvent(FathomlineEvent e) override { log->Add("track event " + std::to_string(int(e))); }
 };
 
 struct RecordingSeams : IPopupRemember, ILevelCamera, IReview, ISceneFlow, IRemoteConfig, IAds, IColorGroup {
