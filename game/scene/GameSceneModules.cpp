@@ -14,6 +14,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplayContent.h"
 #include "game/gameplay/GameplaySound.h"
+#include "game/scene/SceneAds.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneFlow.h"
 #include "game/scene/SceneInterface.h"
@@ -202,5 +203,6 @@ SceneModuleList GameSceneModules() {
     list.push_back(std::make_unique<InterfaceModule>());
     list.push_back(std::make_unique<FlowModule>());
     list.push_back(std::make_unique<TravelModule>());
+    list.push_back(SceneAds::Module());
     return list;
 }
