@@ -59,6 +59,7 @@ int AppGame::RunAutoplay(World& world, const AppOptions& o, bool canRender) {
                               {"autoplay", player.target()},
                               {"won", player.levelsWon()},
                               {"lost", player.levelsLost()},
+                              {"adverts", player.advertsClosed()},
                               {"frames", Time::frameCount},
                               {"gameSeconds", Time::time},
                               {"level", GameSystem::userdata ? GameSystem::userdata->level : -1},
