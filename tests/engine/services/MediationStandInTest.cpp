@@ -295,6 +295,17 @@ TEST_F(Mediation, EachOutcomeRaisesItsCallbacksExactlyOnce) {
              t.Frames(1);
          },
          {"rewarded.opened", "rewarded.rewarded", "rewarded.closed"}},
+        {"rewarded with the network lost mid-advert",
+         [](Mediation& t) {
+             t.sdk->ShowRewardedVideo("hint");
+             t.Frames(FPS);
+             t.Configure(R"({"reachable": false})");
+             t.Frames(4 * FPS);
+             t.Tap("Rewarded/BtnClose");
+             t.Frames(1);
+             t.Configure(R"({"reachable": true})");
+         },
+         {"rewarded.opened", "rewarded.rewarded", "rewarded.closed"}},
         {"a second advert while one is on screen",
          [](Mediation& t) {
              t.sdk->ShowRewardedVideo("a");
@@ -516,6 +527,19 @@ TEST_F(Mediation, BannerObjectsOutlivingTheirNetworkDoNothing) {
     banner->Show();
     EXPECT_FALSE(banner->IsLoaded());
     Frames(2);
+}
+
+TEST_F(Mediation, ANetworkThatGoesWhileItsAdvertIsUpTakesItAlongAndRaisesNothingMore) {
+    Start();
+    LoadBoth();
+    sdk->ShowRewardedVideo("hint");
+    Frames(1);
+    ASSERT_TRUE(Shown("Rewarded"));
+    rec.Clear();
+    sdk.reset();
+    EXPECT_FALSE(Shown("Rewarded"));
+    Frames(6 * FPS);
+    EXPECT_TRUE(rec.Names().empty());
 }
 
 // The seam for networks told to raise their events on the main thread (the second network).

@@ -24,8 +24,8 @@ namespace svctest {
 class TempFolder {
 public:
     TempFolder() {
-        char tmpl[] = "/tmp/ft_services_test_XXXXXX";
-        if (mkdtemp(tmpl)) dir = tmpl;
+        std::string tmpl = (std::filesystem::temp_directory_path() / "ft_services_test_XXXXXX").string();
+        if (mkdtemp(tmpl.data())) dir = tmpl;
     }
     ~TempFolder() {
         std::error_code ec;
