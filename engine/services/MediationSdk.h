@@ -12,7 +12,7 @@
 
 // The ad unit names of the classic Init; any other entry is an ad unit id, recorded as given.
 namespace MediationAdUnits {
-constexpr const char* REWARDED_VIDEO = "rewardedVideo";
+constexpr const char* REWARDED_VIDEO = "rewarded_video";
 constexpr const char* INTERSTITIAL = "interstitial";
 constexpr const char* BANNER = "banner";  // banners and MRECs
 }  // namespace MediationAdUnits

@@ -19,7 +19,7 @@ public:
         AdFormat format = s.size.IsMediumRectangle() ? AdFormat::Mrec : AdFormat::Banner;
         std::shared_ptr<BannerAdEvents> events = ev;  // the sink keeps them alive while it raises
         slot = n->AddSlot(
-            format, s.adUnitId,
+            format, s.adUnitId.empty() ? std::string(MediationAdUnits::BANNER) : s.adUnitId,
             [events](Ev e, const AdInfo& info, const AdError& err) {
                 switch (e) {
                     case Ev::Loaded: events->loaded.Invoke(info); break;
@@ -66,9 +66,9 @@ private:
 MediationStandIn::MediationStandIn(ServiceContext& context)
     : core(std::make_unique<AdNetworkStandIn>(context, KEY)) {
     alive = std::make_shared<AdNetworkStandIn*>(core.get());
-    interstitialSlot = core->AddSlot(AdFormat::Interstitial, "interstitial",
+    interstitialSlot = core->AddSlot(AdFormat::Interstitial, MediationAdUnits::INTERSTITIAL,
                                      [this](Ev e, const AdInfo& i, const AdError& err) { Raise(interstitial, false, e, i, err); });
-    rewardedSlot = core->AddSlot(AdFormat::Rewarded, "rewarded_video",
+    rewardedSlot = core->AddSlot(AdFormat::Rewarded, MediationAdUnits::REWARDED_VIDEO,
                                  [this](Ev e, const AdInfo& i, const AdError& err) { Raise(rewarded, true, e, i, err); });
     core->onImpression = [this](const ImpressionData& d) { impressionDataReady.Invoke(d); };
 }

@@ -193,9 +193,11 @@ TestAdView* ShowFullscreen(const TestAdLook& look) {
     view->look = look;
 
     GameObject* header = CreateUiObject("Header", ad->transform);
-    Place(header, {0.5f, 1}, {0.5f, 1}, {0, 0}, {1080, 190});
-    header->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
-    header->GetComponent<RectTransform>()->SetSizeDelta({0, 190});
+    auto* band = header->GetComponent<RectTransform>();
+    band->SetAnchors({0, 1}, {1, 1});  // the full width, 190 units down from the top
+    band->SetPivot({0.5f, 1});
+    band->SetSizeDelta({0, 190});
+    band->SetAnchoredPosition({0, 0});
     Fill(header, accent);
     Label(header, "Title", "TEST AD", 80, {0, 0.5f}, {300, 0}, {480, 120}, WHITE, true, TextAnchor::MiddleLeft);
     WireClicks(view, MakeButton(ad, "BtnClose", "CLOSE", {1, 1}, {-160, -95}, {260, 120},
@@ -207,16 +209,16 @@ TestAdView* ShowFullscreen(const TestAdLook& look) {
     GameObject* stripes = CreateUiObject("Stripes", card->transform);
     Stretch(stripes);
     Fill(stripes, accent, Stripes())->raycastTarget = false;
-    GameObject* band = CreateUiObject("Band", card->transform);
-    Place(band, {0.5f, 1}, {0.5f, 1}, {0, -70}, {900, 200});
-    Fill(band, {0, 0, 0, 0.35f})->raycastTarget = false;
-    Label(band, "Format", AdFormatTitle(look.format), 96, {0.5f, 0.5f}, {0, 0}, {840, 160}, WHITE, true);
+    GameObject* title = CreateUiObject("Band", card->transform);
+    Place(title, {0.5f, 1}, {0.5f, 1}, {0, -70}, {900, 200});
+    Fill(title, {0, 0, 0, 0.35f})->raycastTarget = false;
+    Label(title, "Format", AdFormatTitle(look.format), 96, {0.5f, 0.5f}, {0, 0}, {840, 160}, WHITE, true);
     Label(card, "Network", look.network, 84, {0.5f, 0.5f}, {0, 130}, {840, 120}, WHITE, true);
     Label(card, "Placement", "placement: " + (look.placement.empty() ? std::string("(none)") : look.placement), 56,
           {0.5f, 0.5f}, {0, -20}, {840, 90}, WHITE, false);
     Label(card, "AdId", "ad #" + std::to_string(look.adId) + "   " + Money(look.revenue), 46, {0.5f, 0.5f},
           {0, -120}, {840, 80}, MUTED, false);
-    card->GetComponent<Image>()->raycastTarget = true;
+    WireClicks(view, card->AddComponent<Button>(), false);  // a tap on the creative is a click, as on a real advert
 
     if (look.format == AdFormat::Rewarded) {
         GameObject* pill = CreateUiObject("Reward", card->transform);
@@ -274,8 +276,10 @@ TestAdView* ShowBanner(const TestAdLook& look) {
         Place(badge, {0, 0.5f}, {0, 0.5f}, {18, 0}, {110, size.y - 50});
         Fill(badge, INK)->raycastTarget = false;
         Label(badge, "Label", "AD", 56, {0.5f, 0.5f}, {0, 0}, {100, size.y - 60}, accent, true);
-        std::string line = "TEST BANNER  " + look.network + "  " + dims;
-        Label(face, "Title", line, 54, {0.5f, 0.5f}, {60, 0}, {size.x - 200, size.y - 40}, ink, true);
+        float h = size.y - 30;
+        Label(face, "Title", "TEST BANNER", 58, {0.5f, 0.5f}, {60, h * 0.2f}, {size.x - 200, h * 0.55f}, ink, true);
+        Label(face, "Network", look.network + "   " + dims + " dp", 40, {0.5f, 0.5f}, {60, -h * 0.27f},
+              {size.x - 200, h * 0.4f}, ink, false);
     }
     return view;
 }

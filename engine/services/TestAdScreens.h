@@ -4,7 +4,7 @@
 // tap them:
 //   SdkTestAds/Interstitial, SdkTestAds/Rewarded, SdkTestAds/AppOpen   full-screen adverts, each
 //       with .../BtnClose (close; a rewarded one may be closed before it pays, for nothing) and
-//       .../BtnLearnMore (the advert's click)
+//       .../BtnLearnMore and .../Creative (the advert's click)
 //   SdkTestAds/BannerBottom, SdkTestAds/BannerTop, SdkTestAds/MrecBottom, ...   banners and MRECs
 //       by format and position (a tap is the banner's click); a second one at the same place gets
 //       a number: BannerBottom2
