@@ -107,6 +107,7 @@ json ServiceSettings::Defaults() {
             {"banner", FormatDefaults(0.5, 0.0006)},
             {"mrec", FormatDefaults(0.5, 0.0015)}}}}},
         {"remoteConfig", {{"url", ""}, {"timeout", 10.0}, {"failFetches", 0}}},
+        {"analytics", {{"dependencies", "available"}}},
     };
 }
 
@@ -205,6 +206,11 @@ RemoteConfigSettings ServiceSettings::RemoteConfig() const {
     s.timeout = r.value("timeout", s.timeout);
     s.failFetches = r.value("failFetches", s.failFetches);
     return s;
+}
+
+std::string ServiceSettings::AnalyticsDependencies() const {
+    std::lock_guard g(lock);
+    return (*doc)["analytics"].value("dependencies", std::string("available"));
 }
 
 bool ServiceSettings::ConsumeFailure(std::string_view network, AdFormat format, const char* key) {

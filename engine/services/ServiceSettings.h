@@ -63,6 +63,7 @@ public:
     AdNetworkSettings Network(std::string_view network) const;
     AdFormatSettings Format(std::string_view network, AdFormat format) const;
     RemoteConfigSettings RemoteConfig() const;
+    std::string AnalyticsDependencies() const;  // analytics.dependencies: "available", "missing", ...
 
     // Takes one from a failure count (failLoads, failShows, failFetches): true when it was > 0.
     bool ConsumeFailure(std::string_view network, AdFormat format, const char* key);

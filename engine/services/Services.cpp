@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/services/AnalyticsSdk.h"
 #include "engine/services/MediationStandIn.h"
 #include "engine/services/Reachability.h"
 #include "engine/services/RemoteConfigStandIn.h"
@@ -14,6 +15,7 @@ struct Registry {
     std::unique_ptr<IMediationSdk> mediation;
     std::unique_ptr<IRemoteConfigService> remoteConfig;
     std::unique_ptr<IReachability> reachability;
+    std::unique_ptr<IAnalyticsPlatform> analytics;
     bool chosen = false;
 
     ~Registry() { Clear(); }
@@ -21,6 +23,7 @@ struct Registry {
         mediation.reset();
         remoteConfig.reset();
         reachability.reset();
+        analytics.reset();
     }
 };
 
@@ -46,6 +49,7 @@ void Services::UseStandIns(const ServicesOptions& o) {
     r.reachability = std::make_unique<ReachabilityStandIn>(c);
     r.remoteConfig = std::make_unique<RemoteConfigStandIn>(c, folder);
     r.mediation = std::make_unique<MediationStandIn>(c);
+    r.analytics = std::make_unique<AnalyticsStandIn>(c);
     r.chosen = true;
 }
 
@@ -60,6 +64,16 @@ void Services::Use(std::unique_ptr<IRemoteConfigService> service) {
 void Services::Use(std::unique_ptr<IReachability> reachability) {
     EnsureChosen();
     R().reachability = std::move(reachability);
+}
+
+void Services::Use(std::unique_ptr<IAnalyticsPlatform> analytics) {
+    EnsureChosen();
+    R().analytics = std::move(analytics);
+}
+
+IAnalyticsPlatform& Services::Analytics() {
+    EnsureChosen();
+    return *R().analytics;
 }
 
 IMediationSdk& Services::Mediation() {

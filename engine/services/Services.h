@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+class IAnalyticsPlatform;
 class IMediationSdk;
 class IRemoteConfigService;
 class IReachability;
@@ -32,10 +33,12 @@ void UseStandIns(const ServicesOptions& options = {});
 void Use(std::unique_ptr<IMediationSdk> sdk);
 void Use(std::unique_ptr<IRemoteConfigService> service);
 void Use(std::unique_ptr<IReachability> reachability);
+void Use(std::unique_ptr<IAnalyticsPlatform> analytics);
 
 IMediationSdk& Mediation();
 IRemoteConfigService& RemoteConfig();
 IReachability& Reachability();
+IAnalyticsPlatform& Analytics();
 
 // The stand-ins themselves (null when a real implementation is in use), for tests and drive mode.
 MediationStandIn* MediationStandInOrNull();

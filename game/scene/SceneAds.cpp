@@ -15,6 +15,7 @@
 #include "game/ads/PopupNoRewardManager.h"
 #include "game/ads/PopupSuggetWatchAds.h"
 #include "game/ads/RemoteConfigManager.h"
+#include "game/analytics/FirebaseManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/palette/ButtonWatchAdsAutoDraw.h"
 #include "game/gameplay/palette/ButtonWatchAdsHint.h"
@@ -124,9 +125,13 @@ public:
     const char* Name() const override { return "ads"; }
 
     void Build(SceneContext& ctx) override {
-        // Remote values first: everything after may read them.
-        GameObject* remote = GameObject::Create("RemoteConfigManager");
-        remoteConfig = remote->AddComponent<RemoteConfigManager>();
+        // Remote values first: everything after may read them. The holder starts their fetch once
+        // the analytics platform's check has passed.
+        GameObject* firebase = GameObject::Create("FirebaseManager");
+        firebase->SetActive(false);
+        GameObject::Create("RemoteConfigManager", firebase->transform)->AddComponent<RemoteConfigManager>();
+        firebase->AddComponent<FirebaseManager>();
+        firebase->SetActive(true);
 
         // The adapters are the manager's children, in place before it wakes and starts the network.
         GameObject* network = GameObject::Create("IronsourceManager");
@@ -167,13 +172,9 @@ public:
         check->popupNoInternet = noInternet;
     }
 
-    void Wire(SceneContext& ctx) override {
-        ctx.gameManager->popupSuggetWatchAds = suggestion;
-        remoteConfig->InitializeRemoteConfig();
-    }
+    void Wire(SceneContext& ctx) override { ctx.gameManager->popupSuggetWatchAds = suggestion; }
 
 private:
-    RemoteConfigManager* remoteConfig = nullptr;
     AdManagerIronsource* ads = nullptr;
     GameObject* suggestion = nullptr;
 };
