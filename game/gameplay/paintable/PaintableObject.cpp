@@ -215,4 +215,11 @@ void PaintableObject::OnDestroy() {
 }
 
 void PaintableObject::OnCloned(const CloneMap& map) { map.RemapInPlace(drawBoundCollider); }
+
+void PaintableObject::Describe(nlohmann::json& out) const {
+    out["drawPercent"] = GetDrawPercent();
+    out["isDrawing"] = drawing;
+    out["size"] = size;
+    out["drawPoints"] = points.size();
+}
 }  // namespace MossgroveGames

@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/platform/Snapshot.h"
 #include "engine/render/Texture.h"
 
 class Camera;
@@ -29,7 +30,7 @@ enum class PaintPosition : int32_t {
     InvisibleArea = 2,  // only where the source alpha is 0
 };
 
-class PaintableObject : public Component {
+class PaintableObject : public Component, public ISnapshotSource {
 public:
     static constexpr float TIME_PER_UPDATE = 0;  // seconds, least time between two paint steps
     static constexpr int GAP_SUB_STEPS = 5;      // least sub-steps between two paint points
@@ -59,6 +60,8 @@ public:
     void Init();
 
     void OnCloned(const CloneMap& map) override;
+    const char* SnapshotKey() const override { return "PaintableObject"; }
+    void Describe(nlohmann::json& out) const override;  // drawPercent, isDrawing, size, drawPoints (a count)
 
 protected:
     PaintableObject() = default;
