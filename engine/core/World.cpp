@@ -29,7 +29,7 @@ World::~World() {
     for (Scene* s : {active.get(), &persistent}) {
         for (GameObject* g : s->GetRootGameObjects()) DestroyImmediate(g);
     }
-    modules.clear();
+    DestroyModules();
     currentWorld = previous;
 }
 
@@ -89,17 +89,17 @@ void World::Step(double unscaledDt) {
         if (c && c->started && c->isActiveAndEnabled()) c->Update();
     }
     TickRoutines(false);
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->Update();
+    RunModules(&WorldModule::Update);
     n = components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components[i];
         if (c && c->started && c->isActiveAndEnabled()) c->LateUpdate();
     }
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->LateUpdate();
+    RunModules(&WorldModule::LateUpdate);
     TickRoutines(true);
     ProcessDestroys();
     if (hasPendingScene) SwitchScene();
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->EndOfFrame();
+    RunModules(&WorldModule::EndOfFrame);
     SweepRoutines();
     if (deadComponents > 64 && deadComponents * 2 > components.size()) {
         std::erase(components, nullptr);
@@ -115,6 +115,38 @@ int World::Advance(double seconds) {
 
 void World::StepFrames(int frames) {
     for (int i = 0; i < frames; ++i) Step(Time::STEP);
+}
+
+// --- modules ---------------------------------------------------------------------------------
+
+void World::AddModule(std::type_index key, std::unique_ptr<WorldModule> module) {
+    WorldModule* raw = module.get();
+    ModulePhase phase = raw->Phase();
+    modules.push_back(std::move(module));
+    moduleIndex[key] = raw;
+    auto at = std::upper_bound(moduleOrder.begin(), moduleOrder.end(), phase,
+                               [](ModulePhase p, const ModuleSlot& s) { return p < s.phase; });
+    size_t pos = static_cast<size_t>(at - moduleOrder.begin());
+    moduleOrder.insert(at, {phase, raw});
+    // Made from a hook of a later phase: the running module moved one place on.
+    if (moduleCursor != SIZE_MAX && pos <= moduleCursor) ++moduleCursor;
+}
+
+void World::RunModules(void (WorldModule::*hook)()) {
+    for (moduleCursor = 0; moduleCursor < moduleOrder.size(); ++moduleCursor) (moduleOrder[moduleCursor].module->*hook)();
+    moduleCursor = SIZE_MAX;
+}
+
+void World::DestroyModules() {
+    // In creation order; each leaves the lookups before it goes, so a module that asks for
+    // another from its destructor never sees a destroyed one. One made meanwhile goes too.
+    for (size_t i = 0; i < modules.size(); ++i) {
+        WorldModule* raw = modules[i].get();
+        std::erase_if(moduleIndex, [raw](const auto& kv) { return kv.second == raw; });
+        std::erase_if(moduleOrder, [raw](const ModuleSlot& s) { return s.module == raw; });
+        modules[i].reset();
+    }
+    modules.clear();
 }
 
 // --- routines ---------------------------------------------------------------------------------
