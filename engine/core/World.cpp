@@ -9,19 +9,23 @@
 
 namespace {
 World* currentWorld = nullptr;
+std::vector<World*> liveWorlds;  // in creation order; the last one is current
 constexpr double kTimeEpsilon = 1e-6;  // stepped frames of 1/60 s must land exactly on deadlines
 }  // namespace
 
 World* World::Current() { return currentWorld; }
 
 World::World(std::string firstSceneName) : active(std::make_unique<Scene>(std::move(firstSceneName))) {
-    previous = currentWorld;
+    liveWorlds.push_back(this);
     currentWorld = this;
     Time::Reset();
 }
 
 World::~World() {
     tearingDown = true;
+    // Teardown hooks (OnDestroy, module destructors) see this world, also when another one made
+    // later is still alive; that one stays current afterwards.
+    currentWorld = this;
     // Routines first: their frames may hold handles into the scene.
     for (auto& e : routines)
         if (e.state->root) e.state->root.destroy();
@@ -30,7 +34,8 @@ World::~World() {
         for (GameObject* g : s->GetRootGameObjects()) DestroyImmediate(g);
     }
     DestroyModules();
-    currentWorld = previous;
+    std::erase(liveWorlds, this);
+    currentWorld = liveWorlds.empty() ? nullptr : liveWorlds.back();
 }
 
 void World::Register(Component* c) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the frame: clock, Start, Update, routines, modules (tweens), LateUpdate, deferred destroys,
-// scene loads. One world is current at a time; tests make their own.
+// scene loads. One world is current at a time, the last one made that is still alive; tests make
+// their own.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -130,6 +131,5 @@ private:
     std::map<std::string, SceneManager::Builder> builders;
     std::string pendingScene;
     bool hasPendingScene = false;
-    World* previous = nullptr;
     bool tearingDown = false;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // CPU particles drawn as camera-facing quads: bursts, smoke, sparkles over a sprite's shape.
 // Deterministic: each Play seeds the system's own generator, from randomSeed or (with
-// useAutoRandomSeed) from a stream that ParticleSystem::SeedAutoRandom resets (the app does it
-// with --seed), so particles never disturb the game's Random sequence.
+// useAutoRandomSeed) from its world's stream, which starts from the seed ParticleSystem::
+// SeedAutoRandom sets (the app does it with --seed), so particles never disturb the game's Random
+// sequence, nor one world's particles another's.
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -97,6 +98,7 @@ public:
     Bounds bounds() const override;
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 
+    // The seed every world's stream starts from; the current world's stream restarts from it.
     static void SeedAutoRandom(uint32_t seed);
 
     struct Particle {
@@ -115,6 +117,7 @@ protected:
 
 private:
     float Rand01();
+    uint32_t NextAutoSeed() const;
     float Pick(const MinMaxFloat& v);
     void SpawnOne();
     void BuildSpriteSamples();

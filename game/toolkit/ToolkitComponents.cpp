@@ -11,9 +11,7 @@
 #include "game/toolkit/TargetFPS.h"
 
 void RegisterToolkitComponents() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (ComponentRegistry::IsRegistered("SimpleObjectPool")) return;  // once per world
     // value() throws on a field of the wrong kind; the prefab reader then skips the component and says why.
     ComponentRegistry::Register<SimpleObjectPool>("SimpleObjectPool");
     ComponentRegistry::Register<MainThreadManager>("MainThreadManager");
