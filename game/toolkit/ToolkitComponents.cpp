@@ -1,5 +1,7 @@
 #include "game/toolkit/ToolkitComponents.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/toolkit/CameraFitWidth.h"
 #include "game/toolkit/ChangeScene.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentStore.h"
 #include "engine/content/LoadContext.h"
