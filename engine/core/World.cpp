@@ -64,7 +64,7 @@ void World::RunStarts() {
     for (size_t i = 0; i < pendingStarts.size(); ++i) {
         Component* c = pendingStarts[i].Get();
         if (!c || c->started) continue;
-        if (!c->isActiveAndEnabled()) {
+        if (!c->IsActiveAndEnabled()) {
             c->pendingStart = false;  // re-queued by its next OnEnable
             continue;
         }
@@ -91,14 +91,14 @@ void World::Step(double unscaledDt) {
     size_t n = components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components[i];
-        if (c && c->started && c->isActiveAndEnabled()) c->Update();
+        if (c && c->started && c->IsActiveAndEnabled()) c->Update();
     }
     TickRoutines(false);
     RunModules(&WorldModule::Update);
     n = components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components[i];
-        if (c && c->started && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && c->started && c->IsActiveAndEnabled()) c->LateUpdate();
     }
     RunModules(&WorldModule::LateUpdate);
     TickRoutines(true);

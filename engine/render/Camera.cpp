@@ -110,7 +110,7 @@ std::vector<Camera*> Camera::allCameras() {
     auto* m = detail::RenderModule::Find();
     if (!m) return out;
     for (Camera* c : m->cameras)
-        if (c->isActiveAndEnabled()) out.push_back(c);
+        if (c->IsActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->GetInstanceID() < b->GetInstanceID();

@@ -84,8 +84,8 @@ public:
     void Stop(bool clear = false);  // stops emitting; living particles finish unless clear
     void Clear();
     void Emit(int count);
-    bool isPlaying() const { return playing; }
-    bool isEmitting() const { return playing && emitting; }
+    bool IsPlaying() const { return playing; }
+    bool IsEmitting() const { return playing && emitting; }
     bool IsAlive() const { return playing || !particles.empty(); }
     int particleCount() const { return int(particles.size()); }
     float time() const { return float(cycleTime); }  // seconds into the current cycle

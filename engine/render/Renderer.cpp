@@ -202,7 +202,7 @@ void Renderer::ShutdownGL() {
     Frame().batches.clear();  // drops texture holds while the context still exists
 }
 
-bool Renderer::hasGL() { return G().ready; }
+bool Renderer::HasGL() { return G().ready; }
 
 std::string Renderer::glRendererName() {
     if (!G().ready) return "";
@@ -257,7 +257,7 @@ void Renderer::BuildFrame() {
         Bounds box;
         for (size_t i = 0; i < reg.size(); ++i) {
             RenderComponent* r = reg[i];
-            if (!r || !r->isActiveAndEnabled()) continue;
+            if (!r || !r->IsActiveAndEnabled()) continue;
             int layer = r->gameObject->layer;
             if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
             // Skipped items leave the collection, so the sort cache sees the change and re-sorts;

@@ -36,7 +36,7 @@ void Selectable::SetInteractable(bool value) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactableSelf && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject);
+    return interactableSelf && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject);
 }
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
