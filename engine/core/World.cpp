@@ -149,7 +149,8 @@ void World::DestroyModules() {
         WorldModule* raw = modules[i].get();
         std::erase_if(moduleIndex, [raw](const auto& kv) { return kv.second == raw; });
         std::erase_if(moduleOrder, [raw](const ModuleSlot& s) { return s.module == raw; });
-        modules[i].reset();
+        auto doomed = std::move(modules[i]);  // the list may grow while it goes
+        doomed.reset();
     }
     modules.clear();
 }
