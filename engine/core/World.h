@@ -19,6 +19,7 @@ class GameObject;
 // Where a module runs in the frame. The world runs its modules' hooks in this order whatever
 // order they were first asked for; modules of one phase run in the order they were made.
 enum class ModulePhase {
+    Services,  // the outside SDKs' clock moves: their callbacks due this frame are raised first
     Content,  // loads due this frame are delivered before anything reacts to them
     Audio,    // ended voices are freed
     Input,    // UI pointer events: a click's tweens count this frame's time
