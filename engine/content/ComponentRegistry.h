@@ -50,6 +50,7 @@ public:
     static void Unregister(const std::string& typeName);  // tests
 
     ModulePhase Phase() const override { return ModulePhase::Content; }
+    bool RunsEachFrame() const override { return false; }
 
 private:
     static void Add(const std::string& typeName, Factory factory);

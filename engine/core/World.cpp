@@ -129,6 +129,7 @@ void World::AddModule(std::type_index key, std::unique_ptr<WorldModule> module) 
     ModulePhase phase = raw->Phase();
     modules.push_back(std::move(module));
     moduleIndex[key] = raw;
+    if (!raw->RunsEachFrame()) return;
     auto at = std::upper_bound(moduleOrder.begin(), moduleOrder.end(), phase,
                                [](ModulePhase p, const ModuleSlot& s) { return p < s.phase; });
     size_t pos = static_cast<size_t>(at - moduleOrder.begin());

@@ -32,6 +32,8 @@ class WorldModule {
 public:
     virtual ~WorldModule() = default;
     virtual ModulePhase Phase() const = 0;
+    // False for a module that only holds state (a registry): the frame then skips its hooks.
+    virtual bool RunsEachFrame() const { return true; }
     virtual void Update() {}      // after routines, before LateUpdate: tweens run here
     virtual void LateUpdate() {}  // after every component's LateUpdate
     virtual void EndOfFrame() {}  // after deferred destroys

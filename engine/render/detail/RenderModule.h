@@ -30,6 +30,7 @@ public:
     static RenderModule* Find();     // null until something rendered in the current world
 
     ModulePhase Phase() const override { return ModulePhase::Render; }
+    bool RunsEachFrame() const override { return false; }
 
     // Seeds particle systems that use the automatic seed; the stream starts from the seed set by
     // ParticleSystem::SeedAutoRandom (12345 until then).
