@@ -15,6 +15,7 @@
 #include "game/gameplay/GameplayContent.h"
 #include "game/gameplay/GameplaySound.h"
 #include "game/content/AddressableManager.h"
+#include "game/content/ContentNotice.h"
 #include "game/content/PackCatalog.h"
 #include "game/content/PackLocation.h"
 #include "game/content/TextureAsset.h"
@@ -145,6 +146,8 @@ GameSceneObjects GameScene::Build(const GameSceneOptions& o) {
     out.boot = BuildBoot();
     PackCatalog catalog;
     out.catalogue = BuildCatalogue(store, o, catalog, out.packReady);
+    out.contentNotice = ContentNotice::Build();
+    if (!out.packReady) out.contentNotice->Show("the level catalogue (catalog.json) cannot be read in " + store.root());
     GameObject::Create("SimpleObjectPool")->AddComponent<SimpleObjectPool>();
     auto* templates = GameObject::Create("SceneTemplates")->AddComponent<SceneTemplates>();
     Sounds sounds = BuildAudio(store, *templates);
