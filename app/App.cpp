@@ -18,6 +18,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Services.h"
 
 namespace {
 void SaveShot(const std::string& path) {
@@ -89,6 +90,7 @@ int RunApp(const AppOptions& o) {
                     Debug::Log("Headless without --frames or --drive runs until killed");
             }
         }
+        Services::Shutdown();  // the SDK threads stop while the world they post to still exists
     }
     Renderer::ShutdownGL();
     platform->Shutdown();

@@ -13,7 +13,9 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/Snapshot.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Services.h"
 #include "game/core/GameSystem.h"
 #include "game/scene/Autoplay.h"
 #include "game/scene/GameDrive.h"
@@ -24,9 +26,18 @@ void AppGame::Register(const AppOptions& o) {
     GameSceneOptions so;
     so.packDir = o.packDir;
     so.headless = o.headless;
-    AppScenes::Register(GameScene::NAME, [so] {
+    ServicesOptions services;
+    services.remoteConfigUrl = o.remoteConfigUrl;
+    AppScenes::Register(GameScene::NAME, [so, services] {
+        // The outside services' stand-ins, with the data folder's services.json, before anything asks.
+        Services::UseStandIns(services);
         GameScene::Build(so);
         GameStateSnapshot::Register();
+        SnapshotProviders::Register("ads", [] { return Services::AdsSnapshot(); });
+    });
+    DriveSession::RegisterCommand("services", [](const nlohmann::json& c, const DriveSession::Stepper&) {
+        if (!c.contains("set")) return Services::Configure(nlohmann::json::object());
+        return Services::Configure(c["set"]);
     });
     DriveSession::RegisterCommand("draw", [](const nlohmann::json& c, const DriveSession::Stepper& step) {
         return GameDrive::Draw(c, step);
@@ -49,6 +60,7 @@ int AppGame::RunAutoplay(World& world, const AppOptions& o, bool canRender) {
                               {"autoplay", player.target()},
                               {"won", player.levelsWon()},
                               {"lost", player.levelsLost()},
+                              {"adverts", player.advertsClosed()},
                               {"frames", Time::frameCount},
                               {"gameSeconds", Time::time},
                               {"level", GameSystem::userdata ? GameSystem::userdata->level : -1},

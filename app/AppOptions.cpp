@@ -23,6 +23,7 @@ std::string UsageText() {
            "  --stepped          use the stepped 1/60 s clock in the window too\n"
            "  --pack DIR         read the content pack from DIR (default: the build's pack)\n"
            "  --autoplay N       with --headless and --data-dir: play N levels correctly, save, quit\n"
+           "  --remote-config URL  fetch the remote values from URL (http, https or file)\n"
            "  --help             show this text\n";
 }
 
@@ -50,6 +51,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a name");
+        } else if (a == "--remote-config") {
+            if (!value(o.remoteConfigUrl) || o.remoteConfigUrl.empty()) return fail("--remote-config needs a URL");
         } else if (a == "--pack") {
             if (!value(o.packDir) || o.packDir.empty()) return fail("--pack needs a folder");
         } else if (a == "--autoplay") {

@@ -18,6 +18,7 @@ struct AppOptions {
     std::string screenshot;      // with --frames: PNG of the last frame
     std::string packDir;         // --pack DIR: the content pack; empty: found as PackLocation says
     int autoplay = 0;            // > 0: play that many levels correctly, then quit (headless soak)
+    std::string remoteConfigUrl;  // --remote-config URL: where the remote values are fetched from
 };
 
 struct ParsedOptions {

@@ -1,5 +1,6 @@
 #include "app/Showcase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -20,6 +21,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/gameplay/paintable/BoxCollider2D.h"
+#include "game/gameplay/paintable/PaintableSprite.h"
 
 namespace {
 
@@ -75,6 +78,20 @@ TexturePtr Flag(int w, int h) {  // three vertical bands and a disc: a small mad
             t->SetPixel(x, y, dot ? Color(0.35f, 0.25f, 0.55f) : bands[x * 3 / w]);
         }
     t->name = "Flag";
+    return t;
+}
+
+// A scratch card's silver cover: rounded corners (transparent), fine diagonal sheen.
+TexturePtr ScratchCover(int w, int h, int corner) {
+    auto t = std::make_shared<Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int cx = std::clamp(x, corner, w - 1 - corner), cy = std::clamp(y, corner, h - 1 - corner);
+            bool inside = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= corner * corner;
+            float sheen = ((x + y) / 6) % 2 ? 0.78f : 0.70f;
+            t->SetPixel(x, y, inside ? Color(sheen, sheen + 0.02f, sheen + 0.06f) : Color::Clear());
+        }
+    t->name = "ScratchCover";
     return t;
 }
 
@@ -310,6 +327,21 @@ void Showcase::Build() {
     burst->overLifetime.colorEnabled = true;
     burst->blend = BlendMode::Additive;
     burst->sortingOrder = 50;
+
+    // 8. A scratch card: the silver cover is painted clear where the pointer rubs it, only where
+    //    the cover is opaque, and the flag under it shows through.
+    GameObject* card = Spawn("ScratchCard", {-1.85f, -3.6f, 0});
+    GameObject* prize = Spawn("Prize", {0, 0, 0}, card->transform);
+    prize->AddComponent<SpriteRenderer>(Sprite::Create(flag, Rect(0, 0, 96, 64), {0.5f, 0.5f}, PPU))->sortingOrder = 44;
+    GameObject* cover = Spawn("Cover", {0, 0, 0}, card->transform);
+    TexturePtr coverTex = ScratchCover(160, 104, 14);
+    AddSprite(cover, coverTex, 45);  // 2.5 x 1.625 units at the showcase's 64 texels a unit
+    cover->transform->SetLocalScale({0.68f, 0.68f, 1});
+    cover->AddComponent<MossgroveGames::BoxCollider2D>()->size = {160 / PPU, 104 / PPU};
+    auto* scratch = cover->AddComponent<MossgroveGames::PaintableSprite>();
+    scratch->paintColor = Color::Clear();
+    scratch->paintPosition = MossgroveGames::PaintPosition::VisibleArea;
+    scratch->SetSize(11);
 
     // 7. Text and a button on a canvas over the world.
     GameObject* ui = CreateUiObject("UI");

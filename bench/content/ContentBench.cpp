@@ -12,7 +12,7 @@ using namespace content;
 
 namespace {
 
-const fs::path PACK = fs::temp_directory_path() / "flagtrail-content-bench-pack";
+const fs::path PACK = FLAGTRAIL_BENCH_PACK_DIR;
 
 BuildResult Build(bool force) {
     BuildOptions o;

@@ -21,8 +21,8 @@ struct DataFolder {
     std::string dir;
     DataFolder() {
         Debug::SetConsoleEnabled(false);
-        char tmpl[] = "/tmp/ft_save_bench_XXXXXX";
-        dir = mkdtemp(tmpl);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "ft_save_bench_XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
         Application::SetPersistentDataPath(dir);
     }
     ~DataFolder() { std::filesystem::remove_all(dir); }

@@ -4,7 +4,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "game/content/LevelOrderConfig.h"
+#include "game/services/IRemoteConfig.h"
 
 void AddressableManager::Awake() {
     if (Instance && Instance != this) {
@@ -23,7 +23,7 @@ void AddressableManager::OnDestroy() {
 AddresableProperty* AddressableManager::levelProperty() const {
     if (levelProperties.empty()) return nullptr;
     int count = static_cast<int>(levelProperties.size());
-    int index = LevelOrderConfig::Read() % count;
+    int index = RemoteConfig().LEVEL_ORDER_TYPE % count;
     if (index < 0) index += count;  // a negative remote value must not index before the list
     return levelProperties[static_cast<size_t>(index)];
 }

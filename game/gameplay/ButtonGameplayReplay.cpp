@@ -6,6 +6,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
+#include "game/services/IAds.h"
 
 void ButtonGameplayReplay::Start() {
     if (auto* button = GetComponent<Button>()) button->onClick.AddListener(this, [this] { OnClick(); });
@@ -24,7 +25,9 @@ bool ButtonGameplayReplay::CanUndo() {
 
 void ButtonGameplayReplay::OnClick() {
     if (!CanUndo()) return;
-    GameplayLinks::ShowInterstitialThen(PLACEMENT, [] {
-        if (GameManager::Instance) GameManager::Instance->ConTrolZ();
-    });
+    Service<IAds>::Get().ShowIntertistial(
+        [] {
+            if (GameManager::Instance) GameManager::Instance->ConTrolZ();
+        },
+        PLACEMENT);
 }

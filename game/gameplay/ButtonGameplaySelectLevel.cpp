@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/gameplay/GameManager.h"
+#include "game/services/IAds.h"
 
 void ButtonGameplaySelectLevel::Awake() {
     if (!group) group = GetComponent<CanvasGroup>();
@@ -36,8 +37,10 @@ void ButtonGameplaySelectLevel::CheckShow() {
 }
 
 void ButtonGameplaySelectLevel::OnClick() {
-    GameplayLinks::ShowInterstitialThen(PLACEMENT, [] {
-        if (GameManager::Instance && GameManager::Instance->popupSelectLevel)
-            GameManager::Instance->popupSelectLevel->SetActive(true);
-    });
+    Service<IAds>::Get().ShowIntertistial(
+        [] {
+            if (GameManager::Instance && GameManager::Instance->popupSelectLevel)
+                GameManager::Instance->popupSelectLevel->SetActive(true);
+        },
+        PLACEMENT);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameSystem.h"
 #include "game/gameplay/CountryName.h"
 #include "game/gameplay/DrawManager.h"
@@ -17,6 +18,11 @@
 #include "game/gameplay/Pen.h"
 #include "game/content/AddressableManager.h"
 #include "game/content/ContentNotice.h"
+#include "game/services/IAnalytics.h"
+#include "game/services/IBanners.h"
+#include "game/services/IRemoteConfig.h"
+#include "game/services/IReview.h"
+#include "game/services/ITracker.h"
 #include "game/toolkit/audio/BackgroundMusic.h"
 
 namespace {
@@ -29,9 +35,7 @@ UserData* Record() {
     return GameSystem::userdata.get();
 }
 
-void ZoomIn() {
-    if (GameplayLinks::camera) GameplayLinks::camera->ZoomIn();
-}
+void ZoomIn() { Service<ILevelCamera>::Get().ZoomIn(); }
 
 // A level that cannot load is passed over for the next one the player has not drawn yet.
 bool Drawn(const std::string& country) {
@@ -78,15 +82,15 @@ void GameManager::Start() {
         u->winCount = 0;
         u->loseCount = 0;
     }
-    if (GameplayLinks::banners) GameplayLinks::banners->SetCustomBannerVisible(false);
+    Service<IBanners>::Get().SetCustomBannerVisible(false);
 }
 
 void GameManager::Update() {
     const UserData* u = GameSystem::userdata.get();
     if (!u || u->level < 2) return;
     if (loading && loading->IsPopupLoadingShowing()) return;
-    bool inGameplay = !GameplayLinks::sceneFlow || GameplayLinks::sceneFlow->IsGameplayScene();
-    if (Time::time - lastGifTime >= GameplayLinks::SpecialGifInterval() && inGameplay) {
+    bool inGameplay = Service<ISceneFlow>::Get().IsGameplayScene();
+    if (Time::time - lastGifTime >= RemoteConfig().SPECIAL_GIF_INTERVAL && inGameplay) {
         if (specialOffer && !specialOffer->activeSelf()) specialOffer->SetActive(true);
     }
 }
@@ -122,7 +126,7 @@ void GameManager::LoadLevelAndStartGame(int level) {
     SetShown(popupWin, false);
     SetShown(popupLose, false);
     SetShown(popupCongratulation, false);
-    if (GameplayLinks::sceneFlow) GameplayLinks::sceneFlow->ShowGameplay();
+    Service<ISceneFlow>::Get().ShowGameplay();
     playState = GamePlayState::Prepare;
 
     uint64_t request = ++loadRequest;
@@ -134,14 +138,14 @@ void GameManager::LoadLevelAndStartGame(int level) {
     });
 
     if (BackgroundMusic::Instance) BackgroundMusic::Instance->PlayNormalMusic();
-    if (GameplayLinks::analytics) {
-        GameplayLinks::analytics->LogLevelStart(level, false);
-        GameplayLinks::analytics->OnStartLevel();
-    }
+    IAnalytics& analytics = Service<IAnalytics>::Get();
+    analytics.LogLevelStart(level, false);
+    analytics.OnStartLevel();
     startPlayingTime = Time::time;
-    if (GameplayLinks::tracker) GameplayLinks::tracker->LogLevelStart(FlagsDrawn());
+    Service<ITracker>::Get().LogLevelStart(FlagsDrawn());
     if (level == 0) SetShown(popupTapAndHoldTutorial, true);
-    else if (level == 1 && GameplayLinks::review) GameplayLinks::review->StartPrepareReview();
+    else if (level == 1) Service<IReview>::Get().StartPrepareReview();
+    GameEvents::levelStarted.Invoke(level, false);
 }
 
 void GameManager::LoadLevelAddressable(int level, std::function<void(LevelDrawFlag*)> onLoaded) {
@@ -179,7 +183,7 @@ void GameManager::StartGame() {
     }
     const CountryData& country = sourceLevel->countryData;
     if (popupRemember) popupRemember->SetData(country);
-    if (GameplayLinks::ShowPopupRememberStartGame() && FlagsDrawn() != 2) {
+    if (RemoteConfig().SHOW_POPUP_REMEMBER_START_GAME && FlagsDrawn() != 2) {
         if (popupRemember) popupRemember->ShowRemember();
         Tween::DelayedCall(2.0f, [] { ZoomIn(); }, true);
     } else {
@@ -215,11 +219,12 @@ void GameManager::RestartLevel() {
         live->CheckDrawElement(0);
     }
     playState = GamePlayState::Playing;
-    if (GameplayLinks::sceneFlow) GameplayLinks::sceneFlow->ShowNormalCanvas();
-    if (GameplayLinks::analytics) {
-        GameplayLinks::analytics->LogLevelStart(u ? u->level : 0, true);
-        GameplayLinks::analytics->OnStartLevel();
-    }
+    Service<ISceneFlow>::Get().ShowNormalCanvas();
+    int level = u ? u->level : 0;
+    IAnalytics& analytics = Service<IAnalytics>::Get();
+    analytics.LogLevelStart(level, true);
+    analytics.OnStartLevel();
+    GameEvents::levelStarted.Invoke(level, true);
 }
 
 void GameManager::ConTrolZ() {
@@ -271,9 +276,12 @@ void GameManager::Win() {
     if (pen) pen->HideAndWaitPickColor();
     SetShown(popupWin, true);
     const UserData* u = GameSystem::userdata.get();
-    if (GameplayLinks::analytics) GameplayLinks::analytics->LogLevelPassed(u ? u->level : 0, Time::time - startPlayingTime);
-    if (GameplayLinks::tracker) GameplayLinks::tracker->LogLevelWin(FlagsDrawn());
-    if (GameplayLinks::analytics) GameplayLinks::analytics->OnPassLevel();
+    int level = u ? u->level : 0;
+    float seconds = Time::time - startPlayingTime;
+    Service<IAnalytics>::Get().LogLevelPassed(level, seconds);
+    Service<ITracker>::Get().LogLevelWin(FlagsDrawn());
+    Service<IAnalytics>::Get().OnPassLevel();
+    GameEvents::levelPassed.Invoke(level, seconds);
 }
 
 void GameManager::Lose() {
@@ -282,9 +290,12 @@ void GameManager::Lose() {
     if (pen) pen->HideAndWaitPickColor();
     SetShown(popupLose, true);
     const UserData* u = GameSystem::userdata.get();
-    if (GameplayLinks::analytics) GameplayLinks::analytics->LogLevelFailed(u ? u->level : 0, Time::time - startPlayingTime);
-    if (GameplayLinks::tracker) GameplayLinks::tracker->LogLevelLose(FlagsDrawn());
-    if (GameplayLinks::analytics) GameplayLinks::analytics->OnFailLevel();
+    int level = u ? u->level : 0;
+    float seconds = Time::time - startPlayingTime;
+    Service<IAnalytics>::Get().LogLevelFailed(level, seconds);
+    Service<ITracker>::Get().LogLevelLose(FlagsDrawn());
+    Service<IAnalytics>::Get().OnFailLevel();
+    GameEvents::levelFailed.Invoke(level, seconds);
 }
 
 void GameManager::HideDrawedFlag() {

@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "game/gameplay/GamePlayState.h"
-#include "game/gameplay/GameplayLinks.h"
+#include "game/core/GameSeams.h"
 
 class GameObject;
 class Graphic;

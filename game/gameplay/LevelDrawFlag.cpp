@@ -15,7 +15,7 @@
 #include "game/gameplay/FlagPaintColor.h"
 #include "game/gameplay/FlagPaintElement.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayLinks.h"
+#include "game/core/GameSeams.h"
 #include "game/gameplay/Pen.h"
 
 namespace {

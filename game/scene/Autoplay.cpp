@@ -7,12 +7,15 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DriveHooks.h"
 #include "engine/platform/Input.h"
+#include "engine/services/MediationStandIn.h"
+#include "engine/services/Services.h"
+#include "engine/services/TestAdScreens.h"
 #include "game/core/GameSystem.h"
 #include "game/gameplay/DrawingMath.h"
 #include "game/gameplay/FlagPaintColor.h"
 #include "game/gameplay/FlagPaintElement.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayLinks.h"
+#include "game/core/GameSeams.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
@@ -86,6 +89,7 @@ void Autoplay::BeforeFrame() {
         --cooldown;
         return;
     }
+    if (CloseAdvert()) return;
 
     switch (gm->gamePlayState()) {
         case GamePlayState::Prepare: return;
@@ -96,6 +100,32 @@ void Autoplay::BeforeFrame() {
         case GamePlayState::Win: HandleWin(*gm); return;
         case GamePlayState::Lose: HandleLoss(*gm); return;
     }
+}
+
+bool Autoplay::CloseAdvert() {
+    MediationStandIn* network = Services::MediationStandInOrNull();
+    std::string path = network ? network->network().ShownAdvertPath() : std::string();
+    if (path.empty()) return false;
+    Progress();  // an advert on screen is not the game being stuck
+    // "SdkTestAds/Rewarded": the advert under the test adverts' root.
+    std::string name = path.substr(path.find('/') + 1);
+    Transform* advert = TestAdScreens::Root()->transform->Find(name);
+    auto* view = advert ? advert->gameObject->GetComponent<TestAdView>() : nullptr;
+    if (view && view->look.format == AdFormat::Rewarded && view->countdownText() != "REWARD EARNED") return true;
+    Transform* button = advert ? advert->Find("BtnClose") : nullptr;
+    GameObject* close = button ? button->gameObject : nullptr;
+    auto at = close && DriveHooks::screenPointOf ? DriveHooks::screenPointOf(close) : std::nullopt;
+    if (!at) {
+        Fail("the advert at " + path + " has no close button to tap");
+        return true;
+    }
+    touchX = at->x;
+    touchY = at->y;
+    touch = Touch::Tapping;
+    Input::InjectPress(*at);
+    ++adverts;
+    Debug::Log("autoplay: closing the advert " + path);
+    return true;
 }
 
 void Autoplay::Play(GameManager& gm) {
@@ -161,7 +191,7 @@ void Autoplay::HandleWin(GameManager& gm) {
     }
     if (done()) return;
     if (gm.popupCongratulation) {
-        bool onMap = GameplayLinks::sceneFlow && !GameplayLinks::sceneFlow->IsGameplayScene();
+        bool onMap = !Service<ISceneFlow>::Get().IsGameplayScene();
         if (!onMap || gm.popupCongratulation->activeSelf()) return;
         if (PopupVisitNewCountry* visit = gm.popupVisitNewCountry ? gm.popupVisitNewCountry->GetComponent<PopupVisitNewCountry>() : nullptr) {
             // The flight lands and the popup offers the next flag: tap its draw button once it has grown in.

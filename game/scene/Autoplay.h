@@ -9,6 +9,9 @@
 // draw button once it has grown in. A scene without that popup has autoplay start the record's
 // level itself; one without a congratulation has it wait a few seconds, move the record on one
 // level as the congratulation does (level, maxLevel, save) and start it. Both are logged.
+//
+// A full-screen advert on screen is closed through its close button, a rewarded one once it has
+// paid; nothing else is done while it is up.
 #include <string>
 
 class GameManager;
@@ -28,6 +31,7 @@ public:
     int levelsWon() const { return won; }
     int levelsLost() const { return lost; }
     int target() const { return targetLevels; }
+    int advertsClosed() const { return adverts; }
 
 private:
     enum class Touch { None, Holding, Tapping };
@@ -35,6 +39,7 @@ private:
     void Progress();  // something moved: the stuck clock starts again
     void Fail(const std::string& why);
     void HandleWin(GameManager& gm);
+    bool CloseAdvert();  // true while an advert is on screen
     void HandleLoss(GameManager& gm);
     void Play(GameManager& gm);
     void PickColor(GameManager& gm);
@@ -42,6 +47,7 @@ private:
     int targetLevels;
     int won = 0;
     int lost = 0;
+    int adverts = 0;
     std::string failure;
 
     Touch touch = Touch::None;

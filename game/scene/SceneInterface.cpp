@@ -19,11 +19,11 @@
 #include "game/gameplay/palette/ButtonWatchAdsHint.h"
 #include "game/gameplay/palette/ColorButton.h"
 #include "game/gameplay/palette/ColorGroup.h"
-#include "game/gameplay/palette/PaletteLinks.h"
 #include "game/gameplay/palette/SkipLevelButton.h"
 #include "game/scene/PaletteRow.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneLayout.h"
+#include "game/scene/SceneRewardActions.h"
 #include "game/scene/SceneUi.h"
 #include "game/toolkit/audio/ButtonSound.h"
 
@@ -172,10 +172,11 @@ void SceneInterface::Wire(GameManager& gm, const Parts& ui) {
     PaletteUi::Wire(gm, ui.palette, ui.hint, ui.skip);
     // Reward actions. Action 0 also follows every free hint, so it shows the flag and leaves the
     // count alone (the hint's own OnWatchAdsComplete would zero the hints still owned).
-    PaletteLinks::rewardActions[ButtonWatchAdsHint::AD_ID] = [g = Handle<GameManager>(&gm)] {
+    auto& actions = gm.gameObject->AddComponent<SceneRewardActions>()->actions;
+    actions[ButtonWatchAdsHint::AD_ID] = [g = Handle<GameManager>(&gm)] {
         if (g) g->Hint();
     };
-    PaletteLinks::rewardActions[ButtonWatchAdsAutoDraw::AD_ID] = [b = Handle<ButtonWatchAdsAutoDraw>(ui.palette.btnAutoDraw)] {
+    actions[ButtonWatchAdsAutoDraw::AD_ID] = [b = Handle<ButtonWatchAdsAutoDraw>(ui.palette.btnAutoDraw)] {
         if (b) b->OnWatchAdsComplete();
     };
 }

@@ -17,15 +17,16 @@
 #include "game/progression/flow/GameSceneManager.h"
 #include "game/scene/SceneFlow.h"
 #include "game/scene/SceneMap.h"
+#include "game/scene/SceneModule.h"
 #include "game/scene/SceneVisit.h"
 
-SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioClip* click, SceneFlow::Parts& flow) {
+SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioClip* click, SceneContext& ctx) {
     Parts p;
-    if (!flow.mapRoot || !flow.mapCamera) {
+    if (!ctx.mapRoot || !ctx.mapCamera) {
         Debug::LogError("SceneTravel: the map view has no root or camera");
         return p;
     }
-    Transform* root = flow.mapRoot->transform;
+    Transform* root = ctx.mapRoot;
 
     GameObject* parent = GameObject::Create("Countries", root);
     parent->layer = SceneFlow::MAP_LAYER;
@@ -44,15 +45,15 @@ SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioC
     movement->audioSource = plane.audio;
     p.plane = movement;
 
-    auto* mapCamera = flow.mapCamera->gameObject->AddComponent<MapCamera>();
+    auto* mapCamera = ctx.mapCamera->gameObject->AddComponent<MapCamera>();
     mapCamera->_planeMovement = movement;
     movement->_cameraMovement = mapCamera;
     p.mapCamera = mapCamera;
     if (countries.bounds.size().y > 0) {
         // Until the first flight the map camera frames the whole world.
-        flow.mapCamera->orthographicSize = countries.bounds.size().y * 0.5f;
+        ctx.mapCamera->orthographicSize = countries.bounds.size().y * 0.5f;
         Vector3 c = countries.bounds.center;
-        flow.mapCamera->transform()->SetPosition({c.x, c.y, flow.mapCamera->transform()->position().z});
+        ctx.mapCamera->transform()->SetPosition({c.x, c.y, ctx.mapCamera->transform()->position().z});
     }
 
     // Awake from the start: the countries are registered and the finished ones painted before the
@@ -76,10 +77,7 @@ SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioC
     p.skip = popup.skip;
     p.canvas = popup.canvas;
 
-    // The banner belongs to the map view: it has no hide of its own, so it goes with the map canvas.
-    if (flow.difficultyDisplay) flow.difficultyDisplay->transform->SetParent(popup.canvas->transform(), false);
-
-    if (GameSceneManager* scene = flow.sceneManager) {
+    if (GameSceneManager* scene = ctx.sceneManager) {
         scene->mapObjs.push_back(popup.canvas->gameObject);
         scene->popupVisitNewCountry = popup.popup;
     }
@@ -88,4 +86,6 @@ SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioC
 
 void SceneTravel::Wire(GameManager& gm, const Parts& travel) {
     gm.popupVisitNewCountry = travel.popup ? travel.popup->gameObject : nullptr;
+    // The banner belongs to the map view: it has no hide of its own, so it goes with the map canvas.
+    if (gm.difficultyDisplay && travel.canvas) gm.difficultyDisplay->transform->SetParent(travel.canvas->transform(), false);
 }

@@ -16,9 +16,7 @@ class PlaneMovement;
 class PopupVisitNewCountry;
 class SceneArt;
 
-namespace SceneFlow {
-struct Parts;
-}
+struct SceneContext;
 
 namespace SceneTravel {
 // The shake's amplitude: the curve is read at one point for the whole shake and the last offset
@@ -36,8 +34,8 @@ struct Parts {
     int countries = 0;         // built from the pack
 };
 
-// Needs SceneFlow's map root and camera and its scene manager; adds the map canvas to the map
-// view's objects.
-Parts Build(SceneArt& art, ContentStore& store, AudioClip* click, SceneFlow::Parts& flow);
+// Needs the map root and camera and the scene manager; adds the map canvas to the map view's objects.
+Parts Build(SceneArt& art, ContentStore& store, AudioClip* click, SceneContext& ctx);
+// Also moves the controller's difficulty banner onto the map canvas.
 void Wire(GameManager& gm, const Parts& travel);
 }  // namespace SceneTravel

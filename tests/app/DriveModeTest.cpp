@@ -241,4 +241,35 @@ TEST(DriveMode, NumbersOutOfRangeAndDeepCommandsAreRefusedNotWrapped) {
     EXPECT_EQ(a[a.size() - 3]["id"], json::parse(std::string(63, '[') + std::string(63, ']')));
     EXPECT_EQ(a[a.size() - 2]["stepped"], 2);
     EXPECT_EQ(a[a.size() - 2]["id"], "two");
+
+TEST(DriveMode, ScratchCardRubbedHalfwayShowsThePrizeWhereItWasRubbed) {
+    auto dir = TempDir("scratch");
+    std::string shot = (dir / "scratch.png").string();
+    // The card sits at (-1.85, -3.6): screen x 11..174, y 81..187. Rub its left half, row by row.
+    std::vector<json> script = {{{"cmd", "step"}}};
+    for (int y = 88; y <= 182; y += 14)
+        script.push_back({{"cmd", "hold"}, {"x", 14}, {"y", y}, {"frames", 8}, {"toX", 90}, {"toY", y}});
+    script.push_back({{"cmd", "snapshot"}, {"path", "ScratchCard/Cover"}});
+    script.push_back({{"cmd", "screenshot"}, {"path", shot}});
+    script.push_back({{"cmd", "quit"}});
+    int code = -1;
+    auto a = Drive(dir, "--headless --drive --showcase", script, code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(a.size(), script.size());
+    const json& cover = a[a.size() - 3]["object"]["components"]["PaintableObject"];
+    double scratched = cover["drawPercent"].get<double>();
+    EXPECT_GT(scratched, 0.35) << cover.dump();
+    EXPECT_LT(scratched, 0.65) << cover.dump();
+    EXPECT_FALSE(cover["isDrawing"].get<bool>());
+
+    ASSERT_TRUE(a[a.size() - 2]["ok"].get<bool>()) << a[a.size() - 2].dump();
+    TexturePtr png = Texture::Load(shot);
+    ASSERT_TRUE(png);
+    auto at = [&](float wx, float wy) { return png->GetPixel(int((wx + 2.8125f) * 96), int((wy + 5) * 96)); };
+    Color rubbed = at(-2.35f, -3.6f), covered = at(-1.3f, -3.6f);
+    Color teal{0.15f, 0.55f, 0.60f};
+    EXPECT_LT(std::abs(rubbed.r - teal.r) + std::abs(rubbed.g - teal.g) + std::abs(rubbed.b - teal.b), 0.06f)
+        << "the flag's first band shows where the cover was rubbed away";
+    EXPECT_GT(covered.r, 0.65f) << "silver where it was not";
+    EXPECT_LT(std::abs(covered.r - covered.g), 0.05f);
 }

@@ -9,7 +9,6 @@
 
 void CameraManager::Awake() {
     Instance = this;
-    GameplayLinks::camera = this;
     originalRatio = startZoom;
     fitHandle = cameraFitWidth;
     if (cameraFitWidth) originalPosition = cameraFitWidth->transform()->position();
@@ -24,7 +23,6 @@ void CameraManager::Start() {
 
 void CameraManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
-    if (GameplayLinks::camera == this) GameplayLinks::camera = nullptr;
     // The camera may already be gone when the scene is torn down: only a live one is touched.
     if (CameraFitWidth* fit = fitHandle.Get()) Tween::Kill(fit);
 }

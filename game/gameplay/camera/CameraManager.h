@@ -4,7 +4,7 @@
 // position is taken then, as the one ResetZoomAndPosition returns to.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/gameplay/GameplayLinks.h"
+#include "game/core/GameSeams.h"
 
 class CameraFitWidth;
 
@@ -33,4 +33,5 @@ protected:
 private:
     void ZoomTo(float ratio);
     Handle<CameraFitWidth> fitHandle;  // the camera-fit component last used, checked before use at teardown
+    Provide<ILevelCamera> provideCamera{this};
 };

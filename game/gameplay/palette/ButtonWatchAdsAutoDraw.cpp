@@ -5,7 +5,7 @@
 #include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Pen.h"
-#include "game/gameplay/palette/PaletteLinks.h"
+#include "game/services/IAds.h"
 #include "game/gameplay/palette/detail/BoosterDisplay.h"
 
 namespace {
@@ -38,7 +38,7 @@ void ButtonWatchAdsAutoDraw::OnClick() {
     UserData* u = Record();
     if (!u) return;
     if (u->freeAutoDrawCount <= 0) {
-        PaletteLinks::ShowAds(AD_ID);
+        Service<IAds>::Get().ShowAds(AD_ID);
         return;
     }
     u->freeAutoDrawCount -= 1;

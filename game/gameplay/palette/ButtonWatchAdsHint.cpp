@@ -4,7 +4,8 @@
 #include "engine/core/Debug.h"
 #include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/palette/PaletteLinks.h"
+#include "game/services/IAds.h"
+#include "game/services/IRewardActions.h"
 #include "game/gameplay/palette/detail/BoosterDisplay.h"
 
 namespace {
@@ -28,13 +29,13 @@ void ButtonWatchAdsHint::OnClick() {
     UserData* u = Record();
     if (!u) return;
     if (u->freeHintCount <= 0) {
-        PaletteLinks::ShowAds(AD_ID);
+        Service<IAds>::Get().ShowAds(AD_ID);
         return;
     }
     u->freeHintCount -= 1;
     GameSystem::SaveUserDataToLocal();
     UpdateDisplay();
-    PaletteLinks::RunRewardAction(AD_ID);
+    Service<IRewardActions>::Get().Run(AD_ID);
 }
 
 void ButtonWatchAdsHint::OnWatchAdsComplete() {

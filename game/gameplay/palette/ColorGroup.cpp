@@ -22,7 +22,7 @@
 #include "game/gameplay/palette/ButtonWatchAdsAutoDraw.h"
 #include "game/gameplay/palette/ButtonWatchAdsHint.h"
 #include "game/gameplay/palette/ColorButton.h"
-#include "game/gameplay/palette/PaletteLinks.h"
+#include "game/core/GameSeams.h"
 
 namespace {
 Pen* ThePen() { return GameManager::Instance ? GameManager::Instance->pen : nullptr; }
@@ -177,7 +177,7 @@ void ColorGroup::HideChangeColorGroup() {
 }
 
 void ColorGroup::ShowTutorialPickColor(GameObject* target, float delay) {
-    PaletteLinks::ShowTutorialPickColor(target, delay);
+    Service<ITutorials>::Get().ShowTutorialPickColor(target, delay);
 }
 
 void ColorGroup::ShowTutorialHint(GameObject* target, float delay) {
@@ -188,7 +188,7 @@ void ColorGroup::ShowTutorialHint(GameObject* target, float delay) {
         t->SetLocalScale({0, 0, 0});
         DOScale(t, 1.0f, HINT_GROW_TIME).SetEase(Ease::OutBack);
     }
-    PaletteLinks::ShowTutorialHint(target, delay);
+    Service<ITutorials>::Get().ShowTutorialHint(target, delay);
 }
 
 void ColorGroup::ShowGiftTutorialAutoDraw(GameObject* target) {
@@ -203,7 +203,7 @@ void ColorGroup::ShowGiftTutorialAutoDraw(GameObject* target) {
     Handle<ColorGroup> self(this);
     Handle<ButtonWatchAdsAutoDraw> button(btnAutoDraw);
     Handle<GameObject> tutorialTarget(target);
-    PaletteLinks::ShowPopupGift(GIFT_AUTO_DRAW_AMOUNT, btnAutoDraw->gameObject, GiftItem::AutoDraw,
+    Service<IGiftPopup>::Get().ShowPopupGift(GIFT_AUTO_DRAW_AMOUNT, btnAutoDraw->gameObject, GiftItem::AutoDraw,
                                 [self, button, tutorialTarget] {
                                     if (button) button->transform()->SetLocalScale({1, 1, 1});
                                     if (UserData* u = GameSystem::userdata.get()) {
@@ -220,7 +220,7 @@ void ColorGroup::ShowGiftTutorialHint(GameObject* target) {
     receiveHint = true;
     Handle<ColorGroup> self(this);
     Handle<GameObject> hint(target);
-    PaletteLinks::ShowPopupGift(GIFT_HINT_AMOUNT, target, GiftItem::ShowFlag, [self, hint] {
+    Service<IGiftPopup>::Get().ShowPopupGift(GIFT_HINT_AMOUNT, target, GiftItem::ShowFlag, [self, hint] {
         if (UserData* u = GameSystem::userdata.get()) {
             u->freeHintCount = GIFT_HINT_AMOUNT;
             GameSystem::SaveUserDataToLocal();

@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/gameplay/GameplayLinks.h"
+#include "game/core/GameSeams.h"
 
 class ButtonWatchAdsAutoDraw;
 class CanvasGroup;

@@ -5,7 +5,7 @@
 #include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/palette/ButtonWatchAdsAutoDraw.h"
-#include "game/gameplay/palette/PaletteLinks.h"
+#include "game/core/GameSeams.h"
 
 void GiftAutoDraw::GetFreeAutoDraw() {
     UserData* u = GameSystem::userdata.get();
@@ -18,7 +18,7 @@ void GiftAutoDraw::GetFreeAutoDraw() {
     // The palette's auto-draw button, which GameManager's btnAutoDraw points at.
     GameObject* target = GameManager::Instance ? GameManager::Instance->btnAutoDraw : nullptr;
     Handle<GameObject> button(target);
-    PaletteLinks::ShowPopupGift(AMOUNT, target, GiftItem::AutoDraw, [button] {
+    Service<IGiftPopup>::Get().ShowPopupGift(AMOUNT, target, GiftItem::AutoDraw, [button] {
         if (auto* autoDraw = button ? button->GetComponent<ButtonWatchAdsAutoDraw>() : nullptr) autoDraw->UpdateDisplay();
     });
 }

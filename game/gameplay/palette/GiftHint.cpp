@@ -5,7 +5,7 @@
 #include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/palette/ButtonWatchAdsHint.h"
-#include "game/gameplay/palette/PaletteLinks.h"
+#include "game/core/GameSeams.h"
 
 void GiftHint::GetFreeHint() {
     UserData* u = GameSystem::userdata.get();
@@ -17,7 +17,7 @@ void GiftHint::GetFreeHint() {
     GameSystem::SaveUserDataToLocal();
     GameObject* target = GameManager::Instance ? GameManager::Instance->watchAdsHint : nullptr;
     Handle<GameObject> button(target);
-    PaletteLinks::ShowPopupGift(AMOUNT, target, GiftItem::ShowFlag, [button] {
+    Service<IGiftPopup>::Get().ShowPopupGift(AMOUNT, target, GiftItem::ShowFlag, [button] {
         if (auto* hint = button ? button->GetComponent<ButtonWatchAdsHint>() : nullptr) hint->UpdateDisplay();
     });
 }

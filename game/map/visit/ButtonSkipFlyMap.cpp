@@ -8,9 +8,9 @@
 #include "engine/ui/UiTweens.h"
 #include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayLinks.h"
-#include "game/map/visit/VisitLinks.h"
-#include "game/progression/flow/FlowLinks.h"
+#include "game/core/GameEvents.h"
+#include "game/services/IAds.h"
+#include "game/services/IRemoteConfig.h"
 
 namespace {
 constexpr float DELAY_SHOW = 1.0f;  // real seconds after the popup opens
@@ -42,8 +42,8 @@ void ButtonSkipFlyMap::OnEnable() {
 void ButtonSkipFlyMap::OnClick() {
     if (!canClick) return;
     if (GameManager::Instance && GameSystem::userdata) GameManager::Instance->LoadLevelAndStartGame(GameSystem::userdata->level);
-    if (FlowLinks::analytics) FlowLinks::analytics->LogButtonClick("button_skip_fly_map");
-    if (VisitLinks::ShowInterNewLevel()) GameplayLinks::ShowInterstitialThen("skip_fly_map", nullptr);
+    GameEvents::buttonClicked.Invoke("button_skip_fly_map");
+    if (RemoteConfig().SHOW_INTER_NEW_LEVEL) Service<IAds>::Get().ShowIntertistial(nullptr, "skip_fly_map");
 }
 
 void ButtonSkipFlyMap::OnCloned(const CloneMap& map) { map.RemapInPlace(canvasGroup); }

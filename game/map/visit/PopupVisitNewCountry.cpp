@@ -15,13 +15,13 @@
 #include "game/core/GameSystem.h"
 #include "game/gameplay/CountryName.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayLinks.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/camera/DifficultyDisplay.h"
 #include "game/content/AddresableProperty.h"
 #include "game/content/AddressableManager.h"
-#include "game/map/visit/VisitLinks.h"
-#include "game/progression/flow/FlowLinks.h"
+#include "game/core/GameEvents.h"
+#include "game/services/IAds.h"
+#include "game/services/IRemoteConfig.h"
 
 namespace {
 constexpr float DRAW_BUTTON_FADE_TIME = 0.5f;   // seconds
@@ -60,7 +60,7 @@ std::string PopupVisitNewCountry::TravelText(float value) {
 }
 
 void PopupVisitNewCountry::OnEnable() {
-    FlowLinks::LogUIAppear("popup_visit_new_country");
+    GameEvents::screenShown.Invoke("popup_visit_new_country");
     if (btnDrawCountry) btnDrawCountry->SetActive(false);
 
     Progress p = TravelProgress(VisitedCount(), LevelCount());
@@ -114,10 +114,10 @@ void PopupVisitNewCountry::DisplayButtonDrawCountry() {
 }
 
 void PopupVisitNewCountry::Play() {
-    if (VisitLinks::ShowInterNewLevel()) GameplayLinks::ShowInterstitialThen("new_country_play", nullptr);
+    if (RemoteConfig().SHOW_INTER_NEW_LEVEL) Service<IAds>::Get().ShowIntertistial(nullptr, "new_country_play");
     if (GameManager::Instance && GameSystem::userdata) GameManager::Instance->LoadLevelAndStartGame(GameSystem::userdata->level);
     gameObject->SetActive(false);
-    if (FlowLinks::analytics) FlowLinks::analytics->LogButtonClick("button_new_country_play");
+    GameEvents::buttonClicked.Invoke("button_new_country_play");
 }
 
 void PopupVisitNewCountry::OnCloned(const CloneMap& map) {

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/Tween.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameSystem.h"
 #include "game/core/UserData.h"
 #include "game/gameplay/CountryName.h"
@@ -89,6 +90,7 @@ void MapCamera::StartFlying(const std::string& countryFrom, const std::string& c
         if (!data->countryLib->contains(key)) {
             data->countryLib->emplace(key, LevelState::Finish);
             GameSystem::SaveUserDataToLocal();
+            GameEvents::flagRecorded.Invoke(key);
         }
     }
 

@@ -7,12 +7,6 @@
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/map/world/MapCamera.h"
 
-void MapFlight::Awake() { FlowLinks::flight = this; }
-
-void MapFlight::OnDestroy() {
-    if (FlowLinks::flight == this) FlowLinks::flight = nullptr;
-}
-
 void MapFlight::OnCloned(const CloneMap& map) {
     MapCamera* camera = mapCamera.Get();
     map.RemapInPlace(camera);

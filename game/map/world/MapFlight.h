@@ -1,11 +1,11 @@
 #pragma once
-// The scene flow's way into the map (FlowLinks::flight, registered while this component lives):
+// The scene flow's way into the map (the IFlight service, provided while this component lives):
 // the congratulation popup starts the flight through it and hands the next level to the
 // new-country popup.
 #include <string>
 
 #include "engine/core/Component.h"
-#include "game/progression/flow/FlowLinks.h"
+#include "game/core/GameSeams.h"
 
 class MapCamera;
 
@@ -19,7 +19,6 @@ public:
 
     void OnCloned(const CloneMap& map) override;
 
-protected:
-    void Awake() override;
-    void OnDestroy() override;
+private:
+    Provide<IFlight> provideFlight{this};
 };

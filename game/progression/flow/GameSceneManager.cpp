@@ -5,7 +5,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/Pen.h"
 #include "game/gameplay/camera/CameraManager.h"
-#include "game/progression/flow/FlowLinks.h"
+#include "game/services/IBanners.h"
 
 namespace {
 void SetShown(GameObject* obj, bool shown) {
@@ -23,16 +23,12 @@ Component* GameSceneManager::SequenceHost(Component* fallback) {
     return fallback;
 }
 
-void GameSceneManager::Awake() {
-    Instance = this;
-    GameplayLinks::sceneFlow = this;
-}
+void GameSceneManager::Awake() { Instance = this; }
 
 void GameSceneManager::Start() { ShowGameplay(); }
 
 void GameSceneManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
-    if (GameplayLinks::sceneFlow == this) GameplayLinks::sceneFlow = nullptr;
 }
 
 void GameSceneManager::ShowGameplay() {
@@ -41,15 +37,14 @@ void GameSceneManager::ShowGameplay() {
     SetShown(cameraMap, false);
     for (GameObject* o : mapObjs) SetShown(o, false);
     for (GameObject* o : gameplayObjs) SetShown(o, true);
-    if (FlowLinks::background) FlowLinks::background->SetBackgroundVisible(true);
+    Service<IBackgroundVisibility>::Get().SetBackgroundVisible(true);
     SetPenShown(true);
     if (CameraManager::Instance) CameraManager::Instance->ResetZoomAndPosition();
-    if (FlowLinks::banners) {
-        FlowLinks::banners->SetNetworkMrecVisible(false);
-        FlowLinks::banners->SetMrecVisible(true, MrecPosition::Bottom);
-        FlowLinks::banners->SetBannerVisible(true);
-        FlowLinks::banners->SetCustomBannerVisible(false);
-    }
+    IBanners& banners = Service<IBanners>::Get();
+    banners.SetNetworkMrecVisible(false);
+    banners.SetMrecVisible(true, MrecPosition::Bottom);
+    banners.SetBannerVisible(true);
+    banners.SetCustomBannerVisible(false);
     if (flagDemo) flagDemo->gameObject->SetActive(false);
     SetShown(effectComplete, false);
     ShowNormalCanvas();
@@ -62,14 +57,14 @@ void GameSceneManager::ShowMap() {
     SetShown(cameraMap, true);
     for (GameObject* o : mapObjs) SetShown(o, true);
     for (GameObject* o : gameplayObjs) SetShown(o, false);
-    if (FlowLinks::background) FlowLinks::background->SetBackgroundVisible(false);
+    Service<IBackgroundVisibility>::Get().SetBackgroundVisible(false);
     SetPenShown(false);
     HideNormalCanvas();
 }
 
 void GameSceneManager::ShowNormalCanvas() {
     SetShown(canvasGameplay, true);
-    if (FlowLinks::banners) FlowLinks::banners->SetMrecVisible(false, MrecPosition::Bottom);
+    Service<IBanners>::Get().SetMrecVisible(false, MrecPosition::Bottom);
 }
 
 void GameSceneManager::HideNormalCanvas() { SetShown(canvasGameplay, false); }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/gameplay/GameplayLinks.h"
+#include "game/core/GameSeams.h"
 #include "game/progression/flow/GameSceneName.h"
 
 class FlagDemo;
@@ -24,6 +24,7 @@ public:
     GameObject* cameraGameplay = nullptr;
     GameObject* cameraMap = nullptr;
     GameSceneName currentScene = GameSceneName::Gameplay;
+    Provide<ISceneFlow> provideSceneFlow{this};
 
     void ShowGameplay() override;
     void ShowMap();

@@ -6,17 +6,30 @@
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameSystem.h"
 #include "game/gameplay/CountryName.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/camera/CameraManager.h"
-#include "game/progression/flow/FlowLinks.h"
 #include "game/progression/flow/GameSceneManager.h"
 #include "game/progression/levelselect/PopupSelectLevel.h"
+#include "game/services/IAds.h"
+#include "game/services/IAnalytics.h"
+#include "game/services/IBanners.h"
+#include "game/services/IRemoteConfig.h"
+#include "game/services/IReview.h"
 #include "game/toolkit/audio/BackgroundMusic.h"
 
 namespace {
+// The adverts around the map view and the congratulation: network MREC on, banner off, custom banner on.
+void MapAdverts() {
+    IBanners& banners = Service<IBanners>::Get();
+    banners.SetNetworkMrecVisible(true);
+    banners.SetBannerVisible(false);
+    banners.SetCustomBannerVisible(true);
+}
+
 int NextNotDrawingLevel() {
     PopupSelectLevel* select = PopupSelectLevel::Instance;
     // A selection never opened has not woken yet; its rule works all the same.
@@ -43,14 +56,14 @@ void PopupCongratulation::OnEnable() {
                                      if (self && self->preloadRequest == request) self->nextLevel = tpl;
                                  });
     }
-    FlowLinks::LogUIAppear("popup_congratulation");
+    GameEvents::screenShown.Invoke("popup_congratulation");
 }
 
 Routine PopupCongratulation::Sequence(Handle<PopupCongratulation> self) {
     if (!self) co_return;
     if (GameSceneManager* scene = GameSceneManager::Instance; scene && scene->effectComplete)
         scene->effectComplete->SetActive(true);
-    FlowLinks::MapAdverts();
+    MapAdverts();
     if (CameraManager::Instance) CameraManager::Instance->ZoomOut();
     if (Transform* title = self->completeTitle) {
         title->SetLocalScale(Vector3(0));
@@ -65,20 +78,21 @@ Routine PopupCongratulation::Sequence(Handle<PopupCongratulation> self) {
     // A level started meanwhile keeps the player where they are: no map, no move of the record.
     GameManager* now = GameManager::Instance;
     if (!self || (now && now->gamePlayState() != GamePlayState::Win)) co_return;
-    if (GameSystem::userdata && GameSystem::userdata->level == 1 && FlowLinks::review) FlowLinks::review->ShowReview();
+    if (GameSystem::userdata && GameSystem::userdata->level == 1) Service<IReview>::Get().ShowReview();
     self->Next();
-    if (FlowLinks::ShowInterWinGame()) GameplayLinks::ShowInterstitialThen("next_level", nullptr);
+    if (RemoteConfig().SHOW_INTER_WIN_GAME) Service<IAds>::Get().ShowIntertistial(nullptr, "next_level");
 }
 
 void PopupCongratulation::StartFlight(const std::string& countryLeft, LevelDrawFlag* next) {
-    if (!FlowLinks::flight || !next) return;
-    FlowLinks::flight->StartFlying(countryLeft, next->countryData.countryName);
-    FlowLinks::flight->SetNextLevel(next);
+    if (!next) return;
+    IFlight& flight = Service<IFlight>::Get();
+    flight.StartFlying(countryLeft, next->countryData.countryName);
+    flight.SetNextLevel(next);
 }
 
 void PopupCongratulation::Next() {
     if (GameSceneManager::Instance) GameSceneManager::Instance->ShowMap();
-    FlowLinks::MapAdverts();
+    MapAdverts();
     GameManager* gm = GameManager::Instance;
     if (gm) gm->HideDrawedFlag();
 
@@ -100,19 +114,19 @@ void PopupCongratulation::Next() {
         GameSystem::SaveUserDataToLocal();
     }
     gameObject->SetActive(false);
-    if (FlowLinks::analytics) {
-        FlowLinks::analytics->LogButtonClick("button_congratulation_next");
-        if (u) {
-            FlowLinks::analytics->SetUserLastLevel(u->level);
-            FlowLinks::analytics->SetUserLevelMax(u->maxLevel);
-        }
+    GameEvents::buttonClicked.Invoke("button_congratulation_next");
+    if (u) {
+        Service<IAnalytics>::Get().SetUserLastLevel(u->level);
+        Service<IAnalytics>::Get().SetUserLevelMax(u->maxLevel);
     }
 }
 
 void PopupCongratulation::ShowAdsAndNext() {
-    GameplayLinks::ShowInterstitialThen("inter_finish_level", [self = Handle<PopupCongratulation>(this)] {
-        if (self) self->Next();
-    });
+    Service<IAds>::Get().ShowIntertistial(
+        [self = Handle<PopupCongratulation>(this)] {
+            if (self) self->Next();
+        },
+        "inter_finish_level");
 }
 
 void PopupCongratulation::OnCloned(const CloneMap& map) {

@@ -3,11 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/Tween.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplaySound.h"
-#include "game/progression/flow/FlowLinks.h"
 #include "game/progression/flow/GameSceneManager.h"
+#include "game/services/IAds.h"
 #include "game/toolkit/audio/SoundManager.h"
 
 void PopupLose::OnEnable() {
@@ -15,7 +16,7 @@ void PopupLose::OnEnable() {
     if (SoundManager::Instance && GameplaySound::Instance)
         SoundManager::Instance->PlayClipOneShot(GameplaySound::Instance->loseSound, 1);
     if (GameSceneManager::Instance) GameSceneManager::Instance->HideNormalCanvas();
-    FlowLinks::LogUIAppear("popup_lose");
+    GameEvents::screenShown.Invoke("popup_lose");
 }
 
 // Runs on this popup: after it hides itself the rest of this step still runs (it has no more waits).
@@ -37,9 +38,11 @@ Routine PopupLose::Sequence() {
         if (gm) gm->RestartLevel();
     } else {
         Handle<GameManager> controller(gm);
-        GameplayLinks::ShowInterstitialThen("restart_level", [controller] {
-            if (controller) controller->RestartLevel();
-        });
+        Service<IAds>::Get().ShowIntertistial(
+            [controller] {
+                if (controller) controller->RestartLevel();
+            },
+            "restart_level");
     }
 }
 

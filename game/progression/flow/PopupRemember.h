@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "game/gameplay/GameplayLinks.h"
+#include "game/core/GameSeams.h"
 
 class Image;
 class Transform;

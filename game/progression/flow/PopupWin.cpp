@@ -3,11 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/Tween.h"
+#include "game/core/GameEvents.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplaySound.h"
 #include "game/gameplay/camera/CameraManager.h"
-#include "game/progression/flow/FlowLinks.h"
 #include "game/progression/flow/GameSceneManager.h"
+#include "game/services/IBanners.h"
 #include "game/toolkit/audio/SoundManager.h"
 
 namespace {
@@ -23,8 +24,8 @@ void PopupWin::OnEnable() {
     if (SoundManager::Instance && GameplaySound::Instance)
         SoundManager::Instance->PlayClipOneShot(GameplaySound::Instance->winSound, 1);
     if (GameSceneManager::Instance) GameSceneManager::Instance->HideNormalCanvas();
-    FlowLinks::LogUIAppear("popup_win");
-    FlowLinks::SetMrecVisible(true);
+    GameEvents::screenShown.Invoke("popup_win");
+    Service<IBanners>::Get().SetMrecVisible(true, MrecPosition::Bottom);
 }
 
 Routine PopupWin::Sequence(Handle<PopupWin> self) {

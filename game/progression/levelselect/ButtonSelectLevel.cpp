@@ -10,7 +10,7 @@
 #include "game/gameplay/CountryName.h"
 #include "game/gameplay/GameManager.h"
 #include "game/progression/levelselect/PopupSelectLevel.h"
-#include "game/progression/levelselect/ProgressionLinks.h"
+#include "game/services/IAds.h"
 
 void ButtonSelectLevel::OnCloned(const CloneMap& map) {
     map.RemapInPlace(popupSelectLevel);
@@ -41,12 +41,8 @@ void ButtonSelectLevel::OnClick() {
         PlayLevel();
         return;
     }
-    if (!ProgressionLinks::rewarded) {
-        Debug::Log("ButtonSelectLevel: no rewarded advert service, level " + std::to_string(index) + " stays locked");
-        return;
-    }
     Handle<ButtonSelectLevel> self(this);
-    ProgressionLinks::rewarded->ShowRewardedAds(
+    Service<IAds>::Get().ShowRewardedAds(
         [self] {
             if (self) self->PlayLevel();
         },

@@ -14,14 +14,13 @@
 #include "game/core/UserData.h"
 #include "game/gameplay/CountryName.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayLinks.h"
 #include "game/content/AddresableProperty.h"
 #include "game/content/AddressableManager.h"
-#include "game/content/LevelOrderConfig.h"
 #include "game/content/TextureAsset.h"
 #include "game/progression/levelselect/ButtonSelectLevel.h"
 #include "game/progression/levelselect/PopupSelectLevelDataProvider.h"
-#include "game/progression/levelselect/ProgressionLinks.h"
+#include "game/services/IBanners.h"
+#include "game/services/IRemoteConfig.h"
 
 void PopupSelectLevel::Awake() {
     Instance = this;
@@ -47,7 +46,7 @@ void PopupSelectLevel::OnCloned(const CloneMap& map) {
 PopupSelectLevelDataProvider* PopupSelectLevel::CurrentProvider() const {
     if (dataProviders.empty()) return nullptr;
     int count = static_cast<int>(dataProviders.size());
-    int i = LevelOrderConfig::Read() % count;
+    int i = RemoteConfig().LEVEL_ORDER_TYPE % count;
     if (i < 0) i += count;  // a negative remote value must not index before the list
     return dataProviders[static_cast<size_t>(i)];
 }
@@ -86,10 +85,9 @@ void PopupSelectLevel::OnEnable() {
     }
     currentIndex = PageSize() > 0 ? CurrentLevelInCatalogue() / PageSize() : 0;
     ShowTab(currentIndex);
-    if (ProgressionLinks::banners) {
-        ProgressionLinks::banners->SetMrecVisible(true, MrecPosition::Bottom);
-        ProgressionLinks::banners->SetCustomBannerVisible(true);
-    }
+    IBanners& banners = Service<IBanners>::Get();
+    banners.SetMrecVisible(true, MrecPosition::Bottom);
+    banners.SetCustomBannerVisible(true);
 }
 
 void PopupSelectLevel::Next() {
@@ -116,10 +114,10 @@ void PopupSelectLevel::Close() {
     } else {
         gameObject->SetActive(false);
     }
-    bool gameplayShown = !GameplayLinks::sceneFlow || GameplayLinks::sceneFlow->IsGameplayScene();
-    if (gameplayShown && ProgressionLinks::banners) {
-        ProgressionLinks::banners->SetMrecVisible(false, MrecPosition::Bottom);
-        ProgressionLinks::banners->SetCustomBannerVisible(false);
+    if (Service<ISceneFlow>::Get().IsGameplayScene()) {
+        IBanners& banners = Service<IBanners>::Get();
+        banners.SetMrecVisible(false, MrecPosition::Bottom);
+        banners.SetCustomBannerVisible(false);
     }
 }
 

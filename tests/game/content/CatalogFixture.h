@@ -10,15 +10,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/content/AddressableManager.h"
-#include "game/content/LevelOrderConfig.h"
 #include "game/content/PackCatalog.h"
 #include "tests/engine/content/ContentTestSupport.h"
+#include "tests/game/services/FakeRemoteConfig.h"
 
 class CatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Debug::SetConsoleEnabled(false);
-        LevelOrderConfig::reader = nullptr;
         AddresableProperty::countryNames.clear();
         store = &world.Module<ContentStore>();
         store->SetRoot(pack.Root());
@@ -40,7 +39,6 @@ protected:
         catalog.Fill(*manager);
     }
     void TearDown() override {
-        LevelOrderConfig::reader = nullptr;
         AddresableProperty::countryNames.clear();
         Debug::SetConsoleEnabled(true);
     }

@@ -19,9 +19,10 @@ TEST_F(CatalogTest, TheRemoteOrderTypePicksTheLevelListModuloTheListsAtEveryUse)
     struct Case { int orderType; int lists; int wantList; } cases[] = {
         {0, 2, 0}, {1, 2, 1}, {2, 2, 0}, {3, 2, 1}, {3, 1, 0}, {7, 1, 0}, {-1, 2, 1}};
     AddresableProperty* all[2] = {manager->levelProperties[0], manager->levelProperties[1]};
+    FakeRemoteConfig remote;
     for (auto [orderType, lists, wantList] : cases) {
         manager->levelProperties.assign(all, all + lists);
-        LevelOrderConfig::reader = [t = orderType] { return t; };
+        remote.values.LEVEL_ORDER_TYPE = orderType;
         EXPECT_EQ(manager->levelProperty(), all[wantList]) << "order type " << orderType << ", " << lists << " lists";
         EXPECT_EQ(manager->LevelCount(), all[wantList]->refCount());
     }
@@ -29,9 +30,9 @@ TEST_F(CatalogTest, TheRemoteOrderTypePicksTheLevelListModuloTheListsAtEveryUse)
     // A new remote value applies to the next load: index 0 of list 1 is Gamma, of list 0 Alpha.
     manager->levelProperties.assign(all, all + 2);
     std::vector<std::string> got;
-    LevelOrderConfig::reader = [] { return 1; };
+    remote.values.LEVEL_ORDER_TYPE = 1;
     manager->LoadLevel(0, [&](Object* o) { got.push_back(NameOf(o)); });
-    LevelOrderConfig::reader = [] { return 0; };
+    remote.values.LEVEL_ORDER_TYPE = 0;
     manager->LoadLevel(0, [&](Object* o) { got.push_back(NameOf(o)); });
     Step();
     EXPECT_EQ(got, (std::vector<std::string>{"Gamma", "Alpha"}));

@@ -37,8 +37,8 @@ protected:
     void SetUp() override {
         Debug::SetConsoleEnabled(false);
         SetZone(ZONE);
-        char tmpl[] = "/tmp/ft_save_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "ft_save_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         Application::SetPersistentDataPath(dir);
         GameSystem::Instance = nullptr;

@@ -32,7 +32,6 @@
 #include "game/gameplay/FlagPaintElement.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplayContent.h"
-#include "game/gameplay/GameplayLinks.h"
 #include "game/gameplay/GameplaySound.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/ParticleController.h"
@@ -41,8 +40,8 @@
 #include "game/gameplay/PenVisual.h"
 #include "game/gameplay/TextEffect.h"
 #include "game/content/AddressableManager.h"
-#include "game/content/LevelOrderConfig.h"
 #include "game/content/TextureAsset.h"
+#include "game/services/Services.h"
 #include "game/toolkit/SimpleObjectPool.h"
 #include "game/toolkit/audio/Vibration.h"
 
@@ -61,9 +60,10 @@ struct CallLog {
     void Clear() { calls.clear(); }
 };
 
-struct RecordingAnalytics : ILevelAnalytics {
+struct RecordingAnalytics : IAnalytics {
     CallLog* log;
     std::vector<float> seconds;
+    Provide<IAnalytics> provide{this};
     explicit RecordingAnalytics(CallLog* l) : log(l) {}
     void LogLevelStart(int level, bool restart) override {
         log->Add("level_start " + std::to_string(level) + (restart ? " restart" : ""));
@@ -79,40 +79,68 @@ struct RecordingAnalytics : ILevelAnalytics {
     void OnStartLevel() override { log->Add("adjust start"); }
     void OnPassLevel() override { log->Add("adjust pass"); }
     void OnFailLevel() override { log->Add("adjust fail"); }
+    void SetUserLastLevel(int l) override { log->Add("last level " + std::to_string(l)); }
+    void SetUserLevelMax(int l) override { log->Add("level max " + std::to_string(l)); }
+    void LogWillShowInterstitial(bool, const std::string& p, bool) override { log->Add("will show inter " + p); }
+    void LogWillShowRewarded(bool, const std::string& p, bool) override { log->Add("will show rewarded " + p); }
+    void SetUserLastPlacement(const std::string&) override {}
+    void LogAdsIntertistialRecorded(const std::string&, const std::string& p) override { log->Add("inter recorded " + p); }
+    void SetUserTotalInterstitialAds(int) override {}
+    void LogAdsRewardedRecorded(const std::string&, const std::string& p) override { log->Add("rewarded recorded " + p); }
+    void SetUserTotalRewardedAds(int) override {}
+    void LogAdsBannerRecorded(const std::string&, const std::string&) override {}
 };
 
-struct RecordingTracker : ILevelTracker {
+struct RecordingTracker : ITracker {
     CallLog* log;
+    Provide<ITracker> provide{this};
     explicit RecordingTracker(CallLog* l) : log(l) {}
     void LogLevelStart(int n) override { log->Add("track start " + std::to_string(n)); }
     void LogLevelWin(int n) override { log->Add("track win " + std::to_string(n)); }
     void LogLevelLose(int n) override { log->Add("track lose " + std::to_string(n)); }
+    void LogEvent(FathomlineEvent e) override { log->Add("track event " + std::to_string(int(e))); }
 };
 
-struct RecordingSeams : IPopupRemember, ILevelCamera, IReviewPrompt, ISceneFlow, IGameplayRemoteSettings,
-                        IInterstitialService, IColorGroup {
+struct RecordingSeams : IPopupRemember, ILevelCamera, IReview, ISceneFlow, IRemoteConfig, IAds, IColorGroup {
     CallLog* log;
     bool showRemember = false;
+    bool interWinGame = true;
+    bool interNewLevel = false;
     bool holdAds = false;  // true: interstitials wait until CloseAd
     std::vector<std::function<void()>> openAds;
+    Provide<ILevelCamera> provideCamera{this};
+    Provide<IReview> provideReview{this};
+    Provide<ISceneFlow> provideSceneFlow{this};
+    Provide<IRemoteConfig> provideRemote{this};
+    Provide<IAds> provideAds{this};
     explicit RecordingSeams(CallLog* l) : log(l) {}
     void SetData(const CountryData& d) override { log->Add("remember data " + d.countryName); }
     void ShowRemember() override { log->Add("remember show"); }
     void ShowHint() override { log->Add("remember hint"); }
     void ZoomIn() override { log->Add("zoom in"); }
     void StartPrepareReview() override { log->Add("review prepare"); }
+    void ShowReview() override { log->Add("review"); }
     void ShowGameplay() override { log->Add("show gameplay"); }
     void ShowNormalCanvas() override { log->Add("show canvas"); }
     bool IsGameplayScene() const override { return true; }
-    bool SHOW_POPUP_REMEMBER_START_GAME() const override { return showRemember; }
-    float SPECIAL_GIF_INTERVAL() const override { return 120; }
+    const RemoteConfigValues& Values() const override {
+        remote.SHOW_POPUP_REMEMBER_START_GAME = showRemember;
+        remote.SHOW_INTER_WIN_GAME = interWinGame;
+        remote.SHOW_INTER_NEW_LEVEL = interNewLevel;
+        return remote;
+    }
     void ShowIntertistial(std::function<void()> done, const std::string& placement) override {
         log->Add("inter " + placement);
         if (holdAds) openAds.push_back(std::move(done));
         else if (done) done();
     }
+    bool ShowRewardedAds(std::function<void()> done, const std::string& placement) override {
+        return IAds::Null().ShowRewardedAds(std::move(done), placement);
+    }
+    void ShowAds(int id) override { IAds::Null().ShowAds(id); }
     void Show(LevelDrawFlag*) override { log->Add("palette show"); }
     void Hide() override { log->Add("palette hide"); }
+    mutable RemoteConfigValues remote;
 };
 
 class GameplayTest : public ::testing::Test {
@@ -121,8 +149,6 @@ protected:
 
     void SetUp() override {
         Debug::SetConsoleEnabled(false);
-        GameplayLinks::ResetAll();
-        LevelOrderConfig::reader = nullptr;
         Vibration::ResetCount();
         static std::atomic<int> counter{0};
         dataDir = std::filesystem::temp_directory_path() /
@@ -141,7 +167,9 @@ protected:
     }
 
     void TearDown() override {
-        GameplayLinks::ResetAll();
+        tracker.reset();
+        analytics.reset();
+        seams.reset();
         Time::timeScale = 1;
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
@@ -221,13 +249,6 @@ protected:
         seams = std::make_unique<RecordingSeams>(&calls);
         analytics = std::make_unique<RecordingAnalytics>(&calls);
         tracker = std::make_unique<RecordingTracker>(&calls);
-        GameplayLinks::camera = seams.get();
-        GameplayLinks::review = seams.get();
-        GameplayLinks::sceneFlow = seams.get();
-        GameplayLinks::remoteSettings = seams.get();
-        GameplayLinks::ads = seams.get();
-        GameplayLinks::analytics = analytics.get();
-        GameplayLinks::tracker = tracker.get();
 
         GameObject* gmObj = GameObject::Create("GameManager");
         gmObj->SetActive(false);  // wired first, woken after

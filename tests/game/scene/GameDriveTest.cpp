@@ -258,15 +258,18 @@ TEST(GameAutoplay, PlaysNLevelsCorrectlyAndExitsWithTheRecordSaved) {
 }
 
 TEST(GameAutoplay, RefusesToPlayOnThePlayersOwnSave) {
+    fs::path dir = FreshDir("refuse");
+    std::string data = " --data-dir '" + (dir / "data").string() + "'";
     struct Case {
-        const char* args;
-    } cases[] = {{"--headless --autoplay 2"}, {"--autoplay 2 --data-dir /tmp/x"}, {"--headless --autoplay 0 --data-dir /tmp/x"}};
+        std::string args;
+    } cases[] = {{"--headless --autoplay 2"}, {"--autoplay 2" + data}, {"--headless --autoplay 0" + data}};
     for (const Case& c : cases) {
         std::string cmd = std::string("'") + FLAGTRAIL_EXE + "' " + c.args + " > /dev/null 2>&1";
         int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.args;
         EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
     }
+    fs::remove_all(dir);
 }
 
 // Win popup, 2 s later the congratulation, 4 s after that Next: the map view and the record moved on.

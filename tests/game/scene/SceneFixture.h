@@ -23,11 +23,8 @@
 #include "game/core/FileUtilities.h"
 #include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayLinks.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
-#include "game/gameplay/palette/PaletteLinks.h"
-#include "game/content/LevelOrderConfig.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GameStateSnapshot.h"
 
@@ -41,9 +38,6 @@ protected:
 
     void SetUp() override {
         Debug::SetConsoleEnabled(false);
-        GameplayLinks::ResetAll();
-        PaletteLinks::ResetAll();
-        LevelOrderConfig::reader = nullptr;
         Input::Reset();
         static std::atomic<int> counter{0};
         dataDir = std::filesystem::temp_directory_path() /
@@ -64,8 +58,6 @@ protected:
     void TearDown() override {
         world.reset();
         GameSystem::userdata.reset();
-        GameplayLinks::ResetAll();
-        PaletteLinks::ResetAll();
         Time::timeScale = 1;
         Input::Reset();
         platform->Shutdown();

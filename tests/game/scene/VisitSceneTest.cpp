@@ -36,7 +36,7 @@
 #include "game/content/TextureAsset.h"
 #include "game/map/visit/ButtonSkipFlyMap.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
-#include "game/progression/flow/FlowLinks.h"
+#include "game/core/GameEvents.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneFlow.h"
 #include "game/scene/SceneVisit.h"
@@ -82,13 +82,15 @@ Gl& Context() {
     return g;
 }
 
-class Events : public IFlowAnalytics {
+// The button taps raised while the test runs.
+class Events {
 public:
     std::vector<std::string> clicks;
-    void LogUIAppear(const std::string&) override {}
-    void LogButtonClick(const std::string& name) override { clicks.push_back(name); }
-    void SetUserLastLevel(int) override {}
-    void SetUserLevelMax(int) override {}
+    Events() { id = GameEvents::buttonClicked.AddListener([this](std::string n) { clicks.push_back(n); }); }
+    ~Events() { GameEvents::buttonClicked.RemoveListener(id); }
+
+private:
+    ListenerId id;
 };
 
 // Screen rect of a UI object, pixels from the bottom-left.
@@ -111,14 +113,12 @@ protected:
         TextureAsset::Register(store);
         AudioContent::Register(store);
         art = std::make_unique<SceneArt>(store);
-        FlowLinks::analytics = &events;
         GameSystem::userdata = std::make_unique<UserData>();
         GameSystem::userdata->level = 2;
     }
     void TearDown() override {
         art.reset();
         world.reset();
-        FlowLinks::ResetAll();
         GameSystem::userdata.reset();
         Input::Reset();
         Debug::SetConsoleEnabled(true);

@@ -33,7 +33,6 @@ protected:
     }
     void TearDown() override {
         Screen::SetSize(540, 960);
-        GameplayLinks::ResetAll();
         Debug::SetConsoleEnabled(true);
     }
     float VisibleWidth() const { return 2 * cam->orthographicSize * cam->aspect(); }
@@ -46,7 +45,7 @@ protected:
 
 TEST_F(CameraManagerTest, CreationRegistersTheCameraAndStartTakesTheNormalFraming) {
     EXPECT_EQ(CameraManager::Instance, manager);
-    EXPECT_EQ(GameplayLinks::camera, manager);
+    EXPECT_EQ(&Service<ILevelCamera>::Get(), manager);
     EXPECT_FLOAT_EQ(manager->originalRatio, 3);
     EXPECT_EQ(manager->originalPosition, Vector3(1, 2, -10));
     EXPECT_FLOAT_EQ(fit->ratio, 3);

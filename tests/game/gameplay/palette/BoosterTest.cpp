@@ -75,7 +75,7 @@ TEST_F(PaletteTest, WithoutAnAdvertServiceABoosterAtZeroGivesNothing) {
     AddFlags(Record(), 3);
     Record().freeAutoDrawCount = 0;
     Record().freeHintCount = 0;
-    PaletteLinks::ads = nullptr;
+    links->provideAds.Clear();
     BootToFirstColour();
     Advance(ColorGroup::MOVE_TIME);
     FlagPaintElement* e = Current();
@@ -96,7 +96,7 @@ TEST_F(PaletteTest, WithoutAnAdvertServiceABoosterAtZeroGivesNothing) {
 TEST_F(PaletteTest, HintUsesAFreeHintThroughRewardActionZeroThenAsksForAnAdvert) {
     AddFlags(Record(), 3);
     Record().freeHintCount = 2;
-    PaletteLinks::rewardActions[ButtonWatchAdsHint::AD_ID] = [this] { calls.Add("reward action 0"); };
+    links->actions[ButtonWatchAdsHint::AD_ID] = [this] { calls.Add("reward action 0"); };
     Boot();
     ASSERT_TRUE(hint->gameObject->activeSelf()) << "shown from the fourth flag";
     Step(1);
@@ -119,7 +119,7 @@ TEST_F(PaletteTest, HintUsesAFreeHintThroughRewardActionZeroThenAsksForAnAdvert)
     EXPECT_EQ(Record().freeHintCount, 0) << "never below 0";
 
     // The watched advert's reward: the target flag, and the count set to 0.
-    PaletteLinks::rewardActions[ButtonWatchAdsHint::AD_ID] = [this] { hint->OnWatchAdsComplete(); };
+    links->actions[ButtonWatchAdsHint::AD_ID] = [this] { hint->OnWatchAdsComplete(); };
     Record().freeHintCount = -3;  // whatever it was
     links->WatchAd();
     EXPECT_EQ(calls.Count("remember hint"), 1);
@@ -241,7 +241,7 @@ TEST_F(PaletteTest, AutoDrawButtonIsOnThePaletteFromTheThirdFlagOrOnceTheGiftWas
 }
 
 TEST_F(PaletteTest, WithoutAGiftPopupTheGiftLandsInTheNextTweenUpdate) {
-    PaletteLinks::gifts = nullptr;
+    links->provideGifts.Clear();
     Record().freeAutoDrawCount = 0;
     Record().freeHintCount = 0;
     Boot();

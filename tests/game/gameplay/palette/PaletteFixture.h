@@ -23,11 +23,12 @@
 #include "game/gameplay/palette/ButtonWatchAdsHint.h"
 #include "game/gameplay/palette/ColorButton.h"
 #include "game/gameplay/palette/ColorGroup.h"
-#include "game/gameplay/palette/PaletteLinks.h"
 #include "game/gameplay/palette/PaletteUi.h"
 #include "game/gameplay/palette/SkipLevelButton.h"
 
-struct RecordingPaletteLinks : IRewardedAds, IGiftPopup, ITutorials {
+// Rewarded adverts by reward id, the reward actions, the gift popup and the tutorial hand.
+// Interstitials and rewarded placements go on to the gameplay recorders.
+struct RecordingPaletteServices : IAds, IRewardActions, IGiftPopup, ITutorials {
     struct Gift {
         int amount;
         GameObject* target;
@@ -38,8 +39,26 @@ struct RecordingPaletteLinks : IRewardedAds, IGiftPopup, ITutorials {
     std::vector<int> openAds;                           // shown, not yet watched
     std::vector<Gift> gifts;
     std::vector<std::pair<GameObject*, float>> pickColorHands, hintHands;
-    explicit RecordingPaletteLinks(CallLog* l) : log(l) {}
+    std::map<int, std::function<void()>> actions;
+    IAds* interstitials;
+    Provide<IAds> provideAds{this};
+    Provide<IRewardActions> provideActions{this};
+    Provide<IGiftPopup> provideGifts{this};
+    Provide<ITutorials> provideTutorials{this};
+    RecordingPaletteServices(CallLog* l, IAds* inner) : log(l), interstitials(inner) {}
 
+    void ShowIntertistial(std::function<void()> done, const std::string& placement) override {
+        interstitials->ShowIntertistial(std::move(done), placement);
+    }
+    bool ShowRewardedAds(std::function<void()> done, const std::string& placement) override {
+        return interstitials->ShowRewardedAds(std::move(done), placement);
+    }
+    void Run(int id) override {
+        auto it = actions.find(id);
+        if (it == actions.end() || !it->second) return IRewardActions::Null().Run(id);
+        auto fn = it->second;
+        fn();
+    }
     void ShowAds(int id) override {
         log->Add("rewarded " + std::to_string(id));
         openAds.push_back(id);
@@ -49,7 +68,6 @@ struct RecordingPaletteLinks : IRewardedAds, IGiftPopup, ITutorials {
         ASSERT_FALSE(openAds.empty());
         int id = openAds.front();
         openAds.erase(openAds.begin());
-        auto& actions = PaletteLinks::rewardActions;
         if (auto it = actions.find(id); it != actions.end()) it->second();
     }
     void ShowPopupGift(int amount, GameObject* target, GiftItem item, std::function<void()> onArrived) override {
@@ -73,11 +91,7 @@ protected:
         Input::Reset();
         GameplayTest::SetUp();
         PlayerPrefs::Reload();
-        PaletteLinks::ResetAll();
-        links = std::make_unique<RecordingPaletteLinks>(&calls);
-        PaletteLinks::ads = links.get();
-        PaletteLinks::gifts = links.get();
-        PaletteLinks::tutorials = links.get();
+        links = std::make_unique<RecordingPaletteServices>(&calls, seams.get());
 
         GameObject* canvasObj = CreateUiObject("CanvasGameplay");
         canvas = canvasObj->AddComponent<Canvas>();
@@ -88,10 +102,10 @@ protected:
         palette = ui.colorGroup;
         // Reward action 0 is bound by the tests that need it: bound to the hint's OnWatchAdsComplete
         // it would also zero the count after every free hint.
-        PaletteLinks::rewardActions[ButtonWatchAdsAutoDraw::AD_ID] = [this] { ui.btnAutoDraw->OnWatchAdsComplete(); };
+        links->actions[ButtonWatchAdsAutoDraw::AD_ID] = [this] { ui.btnAutoDraw->OnWatchAdsComplete(); };
     }
     void TearDown() override {
-        PaletteLinks::ResetAll();
+        links.reset();
         GameplayTest::TearDown();
         Input::Reset();
     }
@@ -131,5 +145,5 @@ protected:
     ColorGroup* palette = nullptr;
     ButtonWatchAdsHint* hint = nullptr;
     SkipLevelButton* skip = nullptr;
-    std::unique_ptr<RecordingPaletteLinks> links;
+    std::unique_ptr<RecordingPaletteServices> links;
 };

@@ -9,34 +9,24 @@
 #include "engine/ui/Text.h"
 #include "game/map/visit/ButtonSkipFlyMap.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
-#include "game/map/visit/VisitLinks.h"
-#include "game/progression/flow/FlowLinks.h"
+#include "tests/game/core/GameEventsLog.h"
 
-struct RecordingVisit : IVisitRemoteSettings, IFlowAnalytics {
-    CallLog* log;
-    bool interNewLevel = false;
-    explicit RecordingVisit(CallLog* l) : log(l) {}
-    bool SHOW_INTER_NEW_LEVEL() const override { return interNewLevel; }
-    void LogUIAppear(const std::string& n) override { log->Add("appear " + n); }
-    void LogButtonClick(const std::string& n) override { log->Add("click " + n); }
-    void SetUserLastLevel(int) override {}
-    void SetUserLevelMax(int) override {}
+struct RecordingVisit {
+    bool& interNewLevel;  // the remote value, held by the gameplay recorders
+    GameEventsLog uiEvents;
+    RecordingVisit(CallLog* log, RecordingSeams& seams)
+        : interNewLevel(seams.interNewLevel), uiEvents([log](std::string s) { log->Add(std::move(s)); }) {}
 };
 
 class VisitTest : public GameplayTest {
 protected:
     void SetUp() override {
         GameplayTest::SetUp();
-        VisitLinks::ResetAll();
-        FlowLinks::ResetAll();
-        visit = std::make_unique<RecordingVisit>(&calls);
-        VisitLinks::remoteSettings = visit.get();
-        FlowLinks::analytics = visit.get();
+        visit = std::make_unique<RecordingVisit>(&calls, *seams);
         BuildPopup();
     }
     void TearDown() override {
-        VisitLinks::ResetAll();
-        FlowLinks::ResetAll();
+        visit.reset();
         GameplayTest::TearDown();
     }
 

@@ -276,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Flag, PlayCases,
 
 TEST_F(VisitNewCountryTest, RemoteFlagDefaultsToNoAdvert) {
     Boot();
-    VisitLinks::remoteSettings = nullptr;
-    EXPECT_FALSE(VisitLinks::ShowInterNewLevel());
+    seams->provideRemote.Clear();
+    EXPECT_FALSE(RemoteConfig().SHOW_INTER_NEW_LEVEL);
     Record().level = 1;
     Open();
     calls.Clear();

@@ -355,7 +355,7 @@ TEST_F(StartFlyingTest, FlowStartsTheFlightAndHandsTheNextLevelThroughTheMapFlig
     auto* level = levelObj->AddComponent<LevelDrawFlag>();
     auto* flight = GameObject::Create("MapFlight")->AddComponent<MapFlight>();
     flight->mapCamera = mapCamera;
-    EXPECT_EQ(FlowLinks::flight, flight) << "registered while it lives";
+    EXPECT_EQ(&Service<IFlight>::Get(), flight) << "provided while it lives";
     IFlight& link = *flight;
     link.SetNextLevel(level);
     EXPECT_EQ(visit->nextLevel, level);

@@ -2,10 +2,10 @@
 // The gameplay test scene with the real scene flow and result popups in place of the recorders,
 // and recorders for the adverts, analytics, review, background and flight around them.
 #include "tests/game/gameplay/GameplayFixture.h"
+#include "tests/game/core/GameEventsLog.h"
 
 #include "engine/ui/Text.h"
 #include "game/gameplay/FlagDemo.h"
-#include "game/progression/flow/FlowLinks.h"
 #include "game/progression/flow/GameSceneManager.h"
 #include "game/progression/flow/PopupCongratulation.h"
 #include "game/progression/flow/PopupLose.h"
@@ -14,22 +14,19 @@
 #include "game/progression/levelselect/PopupSelectLevel.h"
 #include "game/progression/levelselect/PopupSelectLevelDataProvider.h"
 
-struct RecordingFlow : IFlowBanners, IFlowAnalytics, IFlowRemoteSettings, IReviewManager, IBackgroundVisibility,
-                       IFlight {
+struct RecordingFlow : IBanners, IBackgroundVisibility, IFlight {
     CallLog* log;
-    bool interWinGame = true;
+    bool& interWinGame;  // the remote value, held by the gameplay recorders
     std::vector<LevelDrawFlag*> nextLevels;
-    explicit RecordingFlow(CallLog* l) : log(l) {}
+    GameEventsLog uiEvents{[this](std::string s) { log->Add(std::move(s)); }};
+    Provide<IBanners> provideBanners{this};
+    Provide<IBackgroundVisibility> provideBackground{this};
+    Provide<IFlight> provideFlight{this};
+    RecordingFlow(CallLog* l, RecordingSeams& seams) : log(l), interWinGame(seams.interWinGame) {}
     void SetNetworkMrecVisible(bool v) override { log->Add(std::string("network mrec ") + (v ? "on" : "off")); }
     void SetMrecVisible(bool v, MrecPosition) override { log->Add(std::string("mrec ") + (v ? "on" : "off")); }
     void SetBannerVisible(bool v) override { log->Add(std::string("banner ") + (v ? "on" : "off")); }
     void SetCustomBannerVisible(bool v) override { log->Add(std::string("custom banner ") + (v ? "on" : "off")); }
-    void LogUIAppear(const std::string& n) override { log->Add("appear " + n); }
-    void LogButtonClick(const std::string& n) override { log->Add("click " + n); }
-    void SetUserLastLevel(int l) override { log->Add("last level " + std::to_string(l)); }
-    void SetUserLevelMax(int l) override { log->Add("level max " + std::to_string(l)); }
-    bool SHOW_INTER_WIN_GAME() const override { return interWinGame; }
-    void ShowReview() override { log->Add("review"); }
     void SetBackgroundVisible(bool v) override { log->Add(std::string("background ") + (v ? "on" : "off")); }
     void StartFlying(const std::string& from, const std::string& to) override { log->Add("fly " + from + " > " + to); }
     void SetNextLevel(LevelDrawFlag* next) override {
@@ -42,18 +39,11 @@ class FlowTest : public GameplayTest {
 protected:
     void SetUp() override {
         GameplayTest::SetUp();
-        FlowLinks::ResetAll();
-        flow = std::make_unique<RecordingFlow>(&calls);
-        FlowLinks::banners = flow.get();
-        FlowLinks::analytics = flow.get();
-        FlowLinks::remoteSettings = flow.get();
-        FlowLinks::review = flow.get();
-        FlowLinks::background = flow.get();
-        FlowLinks::flight = flow.get();
+        flow = std::make_unique<RecordingFlow>(&calls, *seams);
         BuildFlow();
     }
     void TearDown() override {
-        FlowLinks::ResetAll();
+        flow.reset();
         GameplayTest::TearDown();
     }
 
@@ -95,7 +85,7 @@ protected:
         remember->endPos = {2, 4, 0};
         gm->popupRemember = remember;
         // The real scene flow takes over from the recorder.
-        ASSERT_EQ(GameplayLinks::sceneFlow, scene);
+        ASSERT_EQ(&Service<ISceneFlow>::Get(), scene);
     }
 
     std::unique_ptr<RecordingFlow> flow;

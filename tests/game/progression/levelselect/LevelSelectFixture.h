@@ -25,25 +25,34 @@
 #include "game/core/UserData.h"
 #include "game/gameplay/CountryName.h"
 #include "game/gameplay/GameManager.h"
-#include "game/gameplay/GameplayLinks.h"
 #include "game/content/AddresableProperty.h"
 #include "game/content/AddressableManager.h"
-#include "game/content/LevelOrderConfig.h"
 #include "game/progression/levelselect/ButtonSelectLevel.h"
 #include "game/progression/levelselect/PopupSelectLevel.h"
 #include "game/progression/levelselect/PopupSelectLevelDataProvider.h"
-#include "game/progression/levelselect/ProgressionLinks.h"
+#include "game/services/IAds.h"
+#include "game/services/IBanners.h"
+#include "tests/game/services/FakeRemoteConfig.h"
 
 namespace lstest {
 
-struct FakeServices : IRewardedAdService, ILevelSelectBanners {
+struct FakeServices : IAds, IBanners {
     std::vector<std::string> rewardedPlacements;
     std::function<void()> pendingReward;
     std::vector<std::string> banners;
-    void ShowRewardedAds(std::function<void()> onRewarded, const std::string& placement) override {
+    Provide<IAds> provideAds{this};
+    Provide<IBanners> provideBanners{this};
+    void ShowIntertistial(std::function<void()> done, const std::string& placement) override {
+        IAds::Null().ShowIntertistial(std::move(done), placement);
+    }
+    bool ShowRewardedAds(std::function<void()> onRewarded, const std::string& placement) override {
         rewardedPlacements.push_back(placement);
         pendingReward = std::move(onRewarded);
+        return true;
     }
+    void ShowAds(int id) override { IAds::Null().ShowAds(id); }
+    void SetBannerVisible(bool) override {}
+    void SetNetworkMrecVisible(bool) override {}
     void SetMrecVisible(bool visible, MrecPosition) override { banners.push_back(visible ? "mrec on" : "mrec off"); }
     void SetCustomBannerVisible(bool visible) override { banners.push_back(visible ? "custom on" : "custom off"); }
 };
@@ -54,10 +63,6 @@ protected:
 
     void SetUp() override {
         Debug::SetConsoleEnabled(false);
-        GameplayLinks::ResetAll();
-        ProgressionLinks::rewarded = &services;
-        ProgressionLinks::banners = &services;
-        LevelOrderConfig::reader = nullptr;
         static std::atomic<int> counter{0};
         dataDir = std::filesystem::temp_directory_path() /
                   ("flagtrail-levelselect-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -68,9 +73,6 @@ protected:
         world.Step(Time::STEP);
     }
     void TearDown() override {
-        ProgressionLinks::ResetAll();
-        GameplayLinks::ResetAll();
-        LevelOrderConfig::reader = nullptr;
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
         Debug::SetConsoleEnabled(true);

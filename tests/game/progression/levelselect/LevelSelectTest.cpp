@@ -64,6 +64,7 @@ TEST_F(LevelSelectTest, OpensOnThePageOfTheLevelBeingPlayed) {
 TEST_F(LevelSelectTest, OpeningAndClosingAnimateAndSwitchTheBanners) {
     MakeCatalogue(24, 0);
     MakePopup({MakeProvider(24)});
+    services.banners.clear();  // the controller's own switch at its start
     Open();
     EXPECT_EQ(services.banners, (std::vector<std::string>{"mrec on", "custom on"}));
     Transform* body = popup->bodyCanvas->transform();
@@ -201,14 +202,14 @@ TEST_F(LevelSelectTest, NextNotDrawnLevelSkipsDrawnCountriesAndTheCurrentLevel) 
 TEST_F(LevelSelectTest, LevelOrderPicksTheProviderAtEveryUse) {
     MakeCatalogue(24, 0);
     MakePopup({MakeProvider(24, "First"), MakeProvider(24, "Second")});
-    int orderType = 3;
-    LevelOrderConfig::reader = [&orderType] { return orderType; };
+    FakeRemoteConfig remote;
+    remote.values.LEVEL_ORDER_TYPE = 3;
     EXPECT_EQ(popup->CurrentProvider(), popup->dataProviders[1]);
     Open();
     EXPECT_EQ(popup->buttons[0]->txtName->text(), "Second0");
     Draw("Second0");
     EXPECT_EQ(popup->GetNextNotDrawingLevel(), 1) << "0 is being played";
-    orderType = 4;
+    remote.values.LEVEL_ORDER_TYPE = 4;
     popup->ShowTab(0);
     EXPECT_EQ(popup->buttons[0]->txtName->text(), "First0");
 }

@@ -1,0 +1,232 @@
+#include "engine/services/ServiceSettings.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Debug.h"
+
+using nlohmann::json;
+
+namespace {
+json FormatDefaults(double latency, double revenue) {
+    return {{"fill", 1.0}, {"latency", latency}, {"failLoads", 0}, {"failShows", 0}, {"revenue", revenue}};
+}
+
+// Range of a leaf, by its key. Keys not listed take any value of their default's type.
+struct Range {
+    const char* key;
+    double min, max;
+    bool integer;
+};
+constexpr Range RANGES[] = {
+    {"fill", 0, 1, false},          {"latency", 0, 3600, false},   {"initDelay", 0, 3600, false},
+    {"countdown", 0, 3600, false},  {"timeout", 0.001, 3600, false}, {"revenue", 0, 1000, false},
+    {"failLoads", 0, 1e9, true},    {"failShows", 0, 1e9, true},   {"failFetches", 0, 1e9, true},
+    {"seed", 0, 4294967295.0, true},
+};
+
+bool CheckLeaf(const std::string& path, const std::string& key, const json& def, const json& v, std::string& err) {
+    if (def.is_boolean()) {
+        if (!v.is_boolean()) return err = path + " must be true or false", false;
+        return true;
+    }
+    if (def.is_string()) {
+        if (!v.is_string()) return err = path + " must be a string", false;
+        if (key == "delivery" && v != "stepped" && v != "free")
+            return err = path + " must be \"stepped\" or \"free\"", false;
+        return true;
+    }
+    if (def.is_number()) {
+        if (!v.is_number()) return err = path + " must be a number", false;
+        double d = v.get<double>();
+        for (const Range& r : RANGES) {
+            if (key != r.key) continue;
+            if (r.integer && d != std::floor(d)) return err = path + " must be a whole number", false;
+            if (!(d >= r.min && d <= r.max)) {
+                std::ostringstream s;
+                s << path << " must be within " << r.min << ".." << r.max;
+                return err = s.str(), false;
+            }
+        }
+        return true;
+    }
+    return err = path + ": unexpected value", false;
+}
+
+bool Check(const std::string& path, const json& def, const json& changes, std::string& err) {
+    if (!changes.is_object()) return err = (path.empty() ? "settings" : path) + " must be an object", false;
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        std::string p = path.empty() ? it.key() : path + "." + it.key();
+        auto d = def.find(it.key());
+        if (d == def.end()) return err = "unknown setting " + p, false;
+        if (d->is_object()) {
+            if (!Check(p, *d, *it, err)) return false;
+        } else if (!CheckLeaf(p, it.key(), *d, *it, err)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Merge(json& into, const json& changes) {
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it->is_object()) Merge(into[it.key()], *it);
+        else into[it.key()] = *it;
+    }
+}
+
+const json* Find(const json& doc, std::initializer_list<std::string_view> path) {
+    const json* at = &doc;
+    for (std::string_view k : path) {
+        if (!at->is_object()) return nullptr;
+        auto it = at->find(k);
+        if (it == at->end()) return nullptr;
+        at = &*it;
+    }
+    return at;
+}
+}  // namespace
+
+json ServiceSettings::Defaults() {
+    json rewarded = FormatDefaults(1.5, 0.025);
+    rewarded["countdown"] = 5.0;
+    return {
+        {"reachable", true},
+        {"delivery", "stepped"},
+        {"seed", 1},
+        {"networks",
+         {{"mediation",
+           {{"name", "ironsource"},
+            {"initDelay", 1.0},
+            {"initFails", false},
+            {"interstitial", FormatDefaults(1.0, 0.012)},
+            {"rewarded", rewarded},
+            {"banner", FormatDefaults(0.5, 0.0006)},
+            {"mrec", FormatDefaults(0.5, 0.0015)}}}}},
+        {"remoteConfig", {{"url", ""}, {"timeout", 10.0}, {"failFetches", 0}}},
+        {"analytics", {{"dependencies", "available"}}},
+    };
+}
+
+ServiceSettings::ServiceSettings() : doc(std::make_unique<json>(Defaults())) {}
+ServiceSettings::~ServiceSettings() = default;
+
+bool ServiceSettings::LoadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;
+    json file = json::parse(in, nullptr, false);
+    std::string error;
+    if (file.is_discarded()) error = "not valid JSON";
+    else Apply(file, &error);
+    if (!error.empty()) {
+        Debug::LogError("Services settings " + path + " ignored: " + error);
+        return false;
+    }
+    Debug::Log("Services settings read from " + path);
+    return true;
+}
+
+bool ServiceSettings::Apply(const json& changes, std::string* error) {
+    std::string err;
+    if (!Check("", Defaults(), changes, err)) {
+        if (error) *error = err;
+        return false;
+    }
+    std::lock_guard g(lock);
+    Merge(*doc, changes);
+    ++this->changes;
+    return true;
+}
+
+void ServiceSettings::Reset() {
+    std::lock_guard g(lock);
+    *doc = Defaults();
+    ++changes;
+}
+
+json ServiceSettings::ToJson() const {
+    std::lock_guard g(lock);
+    return *doc;
+}
+
+uint64_t ServiceSettings::revision() const {
+    std::lock_guard g(lock);
+    return changes;
+}
+
+bool ServiceSettings::reachable() const {
+    std::lock_guard g(lock);
+    return (*doc)["reachable"].get<bool>();
+}
+
+SdkDelivery ServiceSettings::delivery() const {
+    std::lock_guard g(lock);
+    return (*doc)["delivery"] == "free" ? SdkDelivery::Free : SdkDelivery::Stepped;
+}
+
+uint32_t ServiceSettings::seed() const {
+    std::lock_guard g(lock);
+    return (*doc)["seed"].get<uint32_t>();
+}
+
+AdNetworkSettings ServiceSettings::Network(std::string_view network) const {
+    std::lock_guard g(lock);
+    AdNetworkSettings s;
+    s.name = std::string(network);
+    const json* n = Find(*doc, {"networks", network});
+    if (!n) return s;
+    s.name = n->value("name", s.name);
+    s.initDelay = n->value("initDelay", s.initDelay);
+    s.initFails = n->value("initFails", s.initFails);
+    return s;
+}
+
+AdFormatSettings ServiceSettings::Format(std::string_view network, AdFormat format) const {
+    std::lock_guard g(lock);
+    AdFormatSettings s;
+    const json* f = Find(*doc, {"networks", network, AdFormatKey(format)});
+    if (!f) return s;
+    s.fill = f->value("fill", s.fill);
+    s.latency = f->value("latency", s.latency);
+    s.failLoads = f->value("failLoads", s.failLoads);
+    s.failShows = f->value("failShows", s.failShows);
+    s.revenue = f->value("revenue", s.revenue);
+    s.countdown = f->value("countdown", s.countdown);
+    return s;
+}
+
+RemoteConfigSettings ServiceSettings::RemoteConfig() const {
+    std::lock_guard g(lock);
+    RemoteConfigSettings s;
+    const json& r = (*doc)["remoteConfig"];
+    s.url = r.value("url", s.url);
+    s.timeout = r.value("timeout", s.timeout);
+    s.failFetches = r.value("failFetches", s.failFetches);
+    return s;
+}
+
+std::string ServiceSettings::AnalyticsDependencies() const {
+    std::lock_guard g(lock);
+    return (*doc)["analytics"].value("dependencies", std::string("available"));
+}
+
+bool ServiceSettings::ConsumeFailure(std::string_view network, AdFormat format, const char* key) {
+    std::lock_guard g(lock);
+    json* f = const_cast<json*>(Find(*doc, {"networks", network, AdFormatKey(format), key}));
+    if (!f || !f->is_number() || f->get<int64_t>() <= 0) return false;
+    *f = f->get<int64_t>() - 1;
+    ++changes;
+    return true;
+}
+
+bool ServiceSettings::ConsumeFetchFailure() {
+    std::lock_guard g(lock);
+    json& f = (*doc)["remoteConfig"]["failFetches"];
+    if (f.get<int64_t>() <= 0) return false;
+    f = f.get<int64_t>() - 1;
+    ++changes;
+    return true;
+}

@@ -1,0 +1,341 @@
+#include "game/ads/IronsourceAdapters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/services/MediationSdk.h"
+#include "engine/services/Services.h"
+#include "game/ads/AdManagerIronsource.h"
+#include "game/ads/IronsourceManager.h"
+#include "game/ads/PopupAdbreak.h"
+#include "game/services/IAnalytics.h"
+
+namespace MossgroveGames {
+namespace {
+IMediationSdk& Sdk() { return Services::Mediation(); }
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+}  // namespace
+
+float BannerRetryDelay(int retryCount) { return std::min(std::pow(2.0f, float(retryCount)), 64.0f); }
+
+// ---- the normal bottom banner
+
+IronsourceBanner::IronsourceBanner(const IronsourceBanner& o)
+    : ComponentT(o), position(o.position), useAdaptiveBanner(o.useAdaptiveBanner) {}
+
+IronsourceBanner::IronsourceBanner() = default;
+IronsourceBanner::~IronsourceBanner() = default;
+
+void IronsourceBanner::Init() {
+    TakeRunner();
+    DebugLog("calling load ads");
+}
+
+void IronsourceBanner::LoadAds() {
+    if (IronsourceManager::instance && !IronsourceManager::instance->showAds) return;
+    TakeRunner();
+    if (!ad) {
+        BannerAdSpec spec;
+        spec.size = BannerSize::Standard();
+        if (useAdaptiveBanner) {
+            int width = Sdk().ScreenWidthDp();
+            spec.size = BannerSize::Custom(width, Sdk().MaximalAdaptiveHeight(width));
+        }
+        spec.position = position;
+        ad = Sdk().CreateBannerAd(spec);
+        Handle<IronsourceBanner> self(this);
+        Keep(ad->events().loaded.Subscribe([this, self](const AdInfo& i) {
+            OnMain([self, i] {
+                IronsourceBanner* b = self.Get();
+                if (!b) return;
+                b->DebugLog("load banner ads complete");
+                b->info = i;
+                b->available = true;
+                IronsourceManager::onNormalBannerAdsLoaded.Invoke();
+            });
+        }));
+        Keep(ad->events().loadFailed.Subscribe([this, self](const AdError& e) {
+            OnMain([self, e] {
+                IronsourceBanner* b = self.Get();
+                if (!b) return;
+                b->DebugLogError("load banner ads failed");
+                b->DebugLogError(e.message);
+                b->retryCount += 1;
+                b->available = false;
+                b->Invoke([self] { if (self) self->LoadAds(); }, BannerRetryDelay(b->retryCount));
+            });
+        }));
+    }
+    ad->Load();
+}
+
+bool IronsourceBanner::ShowAds(std::function<void()>) {
+    DebugLog("showing ironsource banner ads");
+    if (ad) ad->Show();
+    return available;
+}
+
+void IronsourceBanner::SetBannerVisible(bool visible) {
+    DebugLog(std::string("set ironsource banner visible ") + TrueFalse(visible));
+    if (ad) {
+        if (visible) ad->Show();
+        else ad->Hide();
+    }
+    isShowingAds = visible;
+    if (visible) Service<IAnalytics>::Get().LogAdsBannerRecorded("ironsource", "bottom");
+}
+
+// ---- the custom top banner and the MREC
+
+IronsourceBannerObject::IronsourceBannerObject(const IronsourceBannerObject& o) : IronsourceAds(o), adUnitId(o.adUnitId) {}
+
+IronsourceBannerObject::IronsourceBannerObject() = default;
+IronsourceBannerObject::~IronsourceBannerObject() = default;
+
+BannerSize IronsourceBannerCustom::Size() const {
+    if (!useAdaptiveBanner) return BannerSize::Standard();
+    int width = Sdk().ScreenWidthDp();
+    return BannerSize::Custom(width, Sdk().MaximalAdaptiveHeight(width));
+}
+
+void IronsourceBannerObject::Init() {
+    TakeRunner();
+    Handle<IronsourceBannerObject> self(this);
+    Keep(Sdk().adUnitInitFailed.Subscribe([this, self](const AdError& e) {
+        OnMain([e] {
+            Debug::LogError("Level Play Init Failed");
+            Debug::LogError(e.message);
+        });
+    }));
+    Keep(Sdk().adUnitInitSucceeded.Subscribe([this, self] {
+        OnMain([self] {
+            IronsourceBannerObject* b = self.Get();
+            if (!b || b->ad) return;  // the interface answers every start; one ad object is enough
+            Debug::LogError("init LP success");
+            b->CreateAd();
+        });
+    }));
+    std::string appKey = IronsourceManager::instance ? IronsourceManager::instance->APP_KEY : std::string();
+    Sdk().InitAdUnits(appKey, "userId", {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded});
+}
+
+void IronsourceBannerObject::CreateAd() {
+    BannerAdSpec spec;
+    spec.adUnitId = adUnitId;
+    spec.size = Size();
+    spec.position = Position();
+    spec.placement = "top_banner";
+    ad = Sdk().CreateBannerAd(spec);
+    Handle<IronsourceBannerObject> self(this);
+    Keep(ad->events().loaded.Subscribe([this, self](const AdInfo& i) {
+        OnMain([self, i] {
+            IronsourceBannerObject* b = self.Get();
+            if (!b) return;
+            b->DebugLog(std::string("load ") + b->Kind() + " ads complete");
+            b->info = i;
+            b->available = true;
+            if (b->NotifiesBannerFlow()) IronsourceManager::onNormalBannerAdsLoaded.Invoke();
+        });
+    }));
+    Keep(ad->events().loadFailed.Subscribe([this, self](const AdError& e) {
+        OnMain([self, e] {
+            IronsourceBannerObject* b = self.Get();
+            if (!b) return;
+            b->DebugLogError(std::string("load ") + b->Kind() + " ads failed");
+            b->DebugLogError(e.message);
+            b->retryCount += 1;
+            b->available = false;
+            b->Invoke([self] { if (self) self->LoadAds(); }, BannerRetryDelay(b->retryCount));
+        });
+    }));
+    inited = true;
+    LoadAds();
+}
+
+void IronsourceBannerObject::LoadAds() {
+    if (inited && ad) ad->Load();
+}
+
+bool IronsourceBannerObject::ShowAds(std::function<void()>) {
+    DebugLog(std::string("showing ironsource ") + Kind() + " ads");
+    if (ad) ad->Show();
+    return available;
+}
+
+void IronsourceBannerObject::SetBannerVisible(bool visible) {
+    if (!ad) return;
+    DebugLog(std::string("set ironsource ") + Kind() + " visible " + TrueFalse(visible));
+    if (visible) ad->Show();
+    else ad->Hide();
+    isShowingAds = visible;
+    if (visible) Service<IAnalytics>::Get().LogAdsBannerRecorded("ironsource", "bottom");
+}
+
+// ---- interstitial
+
+void IronsourceIntertistial::Init() {
+    TakeRunner();
+    DebugLog("calling init intertistial");
+    Handle<IronsourceIntertistial> self(this);
+    auto& events = Sdk().interstitial;
+    Keep(events.closed.Subscribe([this, self](const AdInfo&) {
+        OnMain([self] {
+            IronsourceIntertistial* a = self.Get();
+            if (!a) return;
+            a->DebugLog("on intertistial close");
+            if (AdManagerIronsource* m = AdManagerIronsource::Instance; m && m->popupAdbreak)
+                m->popupAdbreak->gameObject->SetActive(false);
+            a->Finish();
+            a->LoadAds();
+            a->isShowingAds = false;
+        });
+    }));
+    // Not in the network's own contract for interstitials, but a show that fails never closes:
+    // without this its caller would wait for good.
+    Keep(events.showFailed.Subscribe([this, self](const AdError& e, const AdInfo&) {
+        OnMain([self, e] {
+            IronsourceIntertistial* a = self.Get();
+            if (!a) return;
+            a->DebugLogError("show inter ads failed");
+            a->DebugLogError(e.message);
+            if (AdManagerIronsource* m = AdManagerIronsource::Instance; m && m->popupAdbreak)
+                m->popupAdbreak->gameObject->SetActive(false);
+            a->Finish();
+            a->LoadAds();
+            a->isShowingAds = false;
+        });
+    }));
+    Keep(events.loadFailed.Subscribe([this, self](const AdError& e) {
+        OnMain([self, e] {
+            if (IronsourceIntertistial* a = self.Get()) {
+                a->DebugLogError("load inter ads failed");
+                a->DebugLogError(e.message);
+            }
+        });
+    }));
+    Keep(events.loaded.Subscribe([this, self](const AdInfo&) {
+        OnMain([self] {
+            if (IronsourceIntertistial* a = self.Get()) a->DebugLog("ad inter is ready");
+        });
+    }));
+}
+
+void IronsourceIntertistial::LoadAds() {
+    DebugLog("calling load ads intertistial");
+    Sdk().LoadInterstitial();
+}
+
+bool IronsourceIntertistial::IsAdsAvailable() { return Sdk().IsInterstitialReady(); }
+
+void IronsourceIntertistial::Finish() {
+    std::function<void()> done = std::exchange(completion, nullptr);
+    if (done) done();
+}
+
+bool IronsourceIntertistial::ShowAds(std::function<void()> onComplete, const std::string& placement) {
+    DebugLog("calling show ads intertistial");
+    Finish();  // a completion still held from an advert that never ended goes first, once
+    completion = std::move(onComplete);
+    bool shown = false;
+    if (Sdk().IsInterstitialReady() && showAds) {
+        DebugLog("ready = true, show ads inter");
+        Sdk().ShowInterstitial(placement);
+        shown = true;
+    } else {
+        DebugLog("intertistial ready fail");
+        Finish();
+        if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
+            DebugLog("load intertisital");
+            LoadAds();
+            lastLoadAds = Time::time;
+        }
+    }
+    isShowingAds = shown;
+    return shown;
+}
+
+// ---- rewarded
+
+void IronsourceReward::Init() {
+    TakeRunner();
+    Handle<IronsourceReward> self(this);
+    auto& events = Sdk().rewarded;
+    Keep(events.loaded.Subscribe([this, self](const AdInfo&) {
+        OnMain([self] {
+            if (IronsourceReward* a = self.Get()) {
+                a->retryCount = 0;
+                a->available = true;
+            }
+        });
+    }));
+    Keep(events.rewarded.Subscribe([this, self](const AdInfo&) {
+        OnMain([self] {
+            IronsourceReward* a = self.Get();
+            if (!a) return;
+            std::function<void()> done = std::exchange(a->completion, nullptr);
+            if (done) done();
+        });
+    }));
+    Keep(events.loadFailed.Subscribe([this, self](const AdError& e) {
+        OnMain([self, e] {
+            IronsourceReward* a = self.Get();
+            if (!a) return;
+            a->available = false;
+            if (a->showDebug) {
+                Debug::LogError("rewarded ads failed");
+                Debug::LogError(e.message);
+            }
+        });
+    }));
+    Keep(events.closed.Subscribe([this, self](const AdInfo&) {
+        OnMain([self] {
+            IronsourceReward* a = self.Get();
+            if (!a) return;
+            a->isShowingAds = false;
+            a->completion = nullptr;  // closed before the reward: it never pays
+            a->LoadAds();
+        });
+    }));
+    Keep(events.showFailed.Subscribe([this, self](const AdError&, const AdInfo&) {
+        OnMain([self] {
+            IronsourceReward* a = self.Get();
+            if (!a) return;
+            a->isShowingAds = false;
+            a->completion = nullptr;
+            a->LoadAds();
+        });
+    }));
+}
+
+void IronsourceReward::LoadAds() {
+    Debug::Log("load rewarded video");
+    Sdk().LoadRewardedVideo();
+}
+
+bool IronsourceReward::IsAdsAvailable() { return Sdk().IsRewardedVideoAvailable(); }
+
+bool IronsourceReward::ShowAds(std::function<void()> onComplete) {
+    DebugLog("calling show ads rewarded");
+    completion = std::move(onComplete);
+    bool avail = Sdk().IsRewardedVideoAvailable();
+    if (avail) {
+        DebugLog("ready = true, show rewarded ads");
+        Sdk().ShowRewardedVideo();
+    } else {
+        DebugLog("rewarded ready fail");
+        completion = nullptr;
+        if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
+            DebugLog("load rewaded ads");
+            LoadAds();
+            lastLoadAds = Time::time;
+        }
+    }
+    isShowingAds = avail;
+    return avail;
+}
+
+}  // namespace MossgroveGames

@@ -1,0 +1,5 @@
+#include "game/ads/PopupAdbreak.h"
+
+#include "engine/core/GameObject.h"
+
+void PopupAdbreak::OnPointerDown(PointerEventData&) { gameObject->SetActive(false); }

@@ -1,0 +1,183 @@
+#include "game/scene/SceneAds.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ads/AdManagerIronsource.h"
+#include "game/ads/InternetCheck.h"
+#include "game/ads/IronsourceAdapters.h"
+#include "game/ads/IronsourceManager.h"
+#include "game/ads/PopupAdbreak.h"
+#include "game/ads/PopupNoRewardManager.h"
+#include "game/ads/PopupSuggetWatchAds.h"
+#include "game/ads/RemoteConfigManager.h"
+#include "game/analytics/FirebaseManager.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/palette/ButtonWatchAdsAutoDraw.h"
+#include "game/gameplay/palette/ButtonWatchAdsHint.h"
+#include "game/scene/SceneArt.h"
+#include "game/scene/SceneModule.h"
+#include "game/scene/SceneUi.h"
+#include "game/toolkit/MainThreadScriptRunner.h"
+#include "game/toolkit/audio/ButtonSound.h"
+
+namespace {
+using namespace MossgroveGames;
+using SceneUi::Label;
+using SceneUi::Picture;
+using SceneUi::Place;
+using SceneUi::Stretch;
+
+const Color DIM{0, 0, 0, 0.55f};
+
+GameObject* Dimmer(Transform* parent, const char* name) {
+    GameObject* g = CreateUiObject(name, parent);
+    Stretch(g);
+    g->AddComponent<Image>()->color = DIM;  // takes the taps behind it
+    return g;
+}
+
+Button* PillButton(Transform* parent, SceneArt& art, const char* name, const char* caption, Vector2 pos) {
+    GameObject* g = CreateUiObject(name, parent);
+    Place(g, {0.5f, 0.5f}, pos, {420, 130});
+    Picture(g, art.SpriteOf("pill_button"));
+    Label(g->transform, "Caption", caption, 56, {0, 4}, {380, 100}, Color::White());
+    return g->AddComponent<Button>();
+}
+
+GameObject* Panel(Transform* parent, SceneArt& art, const char* name, Vector2 size) {
+    GameObject* g = CreateUiObject(name, parent);
+    Place(g, {0.5f, 0.5f}, {0, 0}, size);
+    Picture(g, art.SpriteOf("panel"));
+    return g;
+}
+
+PopupAdbreak* BuildAdbreak(Transform* c) {
+    GameObject* g = Dimmer(c, "PopupAdbreak");
+    Label(g->transform, "TxtAdbreak", "AD BREAK", 96, {0, 0}, {900, 160}, Color::White());
+    g->SetActive(false);
+    return g->AddComponent<PopupAdbreak>();
+}
+
+// The two panels share one group; each closes through its own button.
+PopupNoRewardManager* BuildNoReward(Transform* c, SceneArt& art) {
+    GameObject* group = Dimmer(c, "NoRewardGroup");
+    auto* manager = group->AddComponent<PopupNoRewardManager>();
+    manager->noRewardGroup = group;
+    auto panel = [&](const char* name, const char* title, const char* message) {
+        GameObject* p = Panel(group->transform, art, name, {860, 620});
+        Label(p->transform, "TxtTitle", title, 72, {0, 190}, {760, 110});
+        Label(p->transform, "TxtMessage", message, 48, {0, 30}, {740, 180}, SceneUi::INK, false);
+        Button* ok = PillButton(p->transform, art, "BtnClose", "OK", {0, -190});
+        Handle<PopupNoRewardManager> h(manager);
+        Handle<GameObject> self(p);
+        ok->onClick.AddListener([h, self] {
+            if (h && self) h->UnDisplayerPanel(self.Get());
+        });
+        p->SetActive(false);
+        return p;
+    };
+    manager->panelNoWifi = panel("PanelNoWifi", "NO INTERNET", "Connect to the internet to watch an advert.");
+    manager->panelNoAdsAtMoment = panel("PanelNoAds", "NO ADVERT", "No advert at the moment. Try again soon.");
+    group->SetActive(false);
+    return manager;
+}
+
+// Opened by the lose popup: a hint for the flag that keeps beating the player.
+GameObject* BuildSuggestion(Transform* c, SceneArt& art) {
+    GameObject* root = Dimmer(c, "PopupSuggetWatchAds");
+    root->SetActive(false);
+    GameObject* board = Panel(root->transform, art, "SuggetBoard", {880, 700});
+    board->transform->SetLocalScale(Vector3(0));
+    Label(board->transform, "TxtTitle", "STUCK?", 80, {0, 230}, {760, 120});
+    Label(board->transform, "TxtMessage", "Watch an advert for a hint that shows the whole flag.", 48, {0, 60},
+          {760, 200}, SceneUi::INK, false);
+    Button* watch = PillButton(board->transform, art, "BtnWatch", "HINT", {0, -130});
+    Button* close = PillButton(board->transform, art, "BtnClose", "NO THANKS", {0, -270});
+    auto* popup = root->AddComponent<PopupSuggetWatchAds>();
+    popup->suggetBoard = board->transform;
+    popup->btnClose = close;
+    Handle<PopupSuggetWatchAds> h(popup);
+    watch->onClick.AddListener([h] {
+        if (!h) return;
+        h->TurnOff();
+        Service<IAds>::Get().ShowAds(ButtonWatchAdsHint::AD_ID);
+    });
+    return root;
+}
+
+GameObject* BuildNoInternet(Transform* c, SceneArt& art) {
+    GameObject* g = Dimmer(c, "PopupNoInternet");
+    GameObject* p = Panel(g->transform, art, "Panel", {860, 520});
+    Label(p->transform, "TxtTitle", "NO INTERNET", 72, {0, 140}, {760, 110});
+    Label(p->transform, "TxtMessage", "Flagtrail needs the internet. It goes on by itself once you are back online.",
+          46, {0, -40}, {760, 220}, SceneUi::INK, false);
+    g->SetActive(false);
+    return g;
+}
+
+class AdsModule final : public SceneModule {
+public:
+    const char* Name() const override { return "ads"; }
+
+    void Build(SceneContext& ctx) override {
+        // Remote values first: everything after may read them. The holder starts their fetch once
+        // the analytics platform's check has passed.
+        GameObject* firebase = GameObject::Create("FirebaseManager");
+        firebase->SetActive(false);
+        GameObject::Create("RemoteConfigManager", firebase->transform)->AddComponent<RemoteConfigManager>();
+        firebase->AddComponent<FirebaseManager>();
+        firebase->SetActive(true);
+
+        // The adapters are the manager's children, in place before it wakes and starts the network.
+        GameObject* network = GameObject::Create("IronsourceManager");
+        network->SetActive(false);
+        network->AddComponent<MainThreadScriptRunner>();
+        auto adapter = [&](const char* name) {
+            GameObject* g = GameObject::Create(name, network->transform);
+            g->AddComponent<MainThreadScriptRunner>();
+            return g;
+        };
+        adapter("Banner")->AddComponent<IronsourceBanner>();
+        adapter("Intertistial")->AddComponent<IronsourceIntertistial>();
+        adapter("Reward")->AddComponent<IronsourceReward>();
+        adapter("BannerCustom")->AddComponent<IronsourceBannerCustom>()->adUnitId = "top_banner_unit";
+        adapter("MREC")->AddComponent<IronsourceMREC>()->adUnitId = "mrec_unit";
+        auto* manager = network->AddComponent<IronsourceManager>();
+        manager->APP_KEY = "flagtrail";
+        network->SetActive(true);
+
+        GameObject* canvasObj = CreateUiObject("CanvasAds");
+        canvasObj->SetActive(false);
+        auto* canvas = canvasObj->AddComponent<Canvas>();
+        canvas->sortingOrder = SceneAds::CANVAS_ORDER;
+        Transform* c = canvasObj->transform;
+        PopupAdbreak* adbreak = BuildAdbreak(c);
+        PopupNoRewardManager* noReward = BuildNoReward(c, ctx.art);
+        suggestion = BuildSuggestion(c, ctx.art);
+        GameObject* noInternet = BuildNoInternet(c, ctx.art);
+        canvasObj->AddComponent<ButtonSound>()->buttonSound = ctx.click;
+        canvasObj->SetActive(true);
+
+        GameObject* adsObj = GameObject::Create("AdManagerIronsource");
+        ads = adsObj->AddComponent<AdManagerIronsource>();
+        ads->popupAdbreak = adbreak;
+        ads->popupNoRewardManager = noReward;
+        ads->rewardPlacementNames = {"hint", "auto_draw"};
+        auto* check = adsObj->AddComponent<InternetCheck>();
+        check->popupNoInternet = noInternet;
+    }
+
+    void Wire(SceneContext& ctx) override { ctx.gameManager->popupSuggetWatchAds = suggestion; }
+
+private:
+    AdManagerIronsource* ads = nullptr;
+    GameObject* suggestion = nullptr;
+};
+}  // namespace
+
+std::unique_ptr<SceneModule> SceneAds::Module() { return std::make_unique<AdsModule>(); }

@@ -1,0 +1,12 @@
+#pragma once
+// The advert side of the scene: the remote values, the mediation network's manager with its five
+// adapters, the advert manager, and on their own canvas above the game's popups the ad break, the
+// two no-reward panels, the watch-ads suggestion and the no-internet popup.
+#include <memory>
+
+class SceneModule;
+
+namespace SceneAds {
+constexpr int CANVAS_ORDER = 20;  // above the game's popups, below the test adverts
+std::unique_ptr<SceneModule> Module();
+}  // namespace SceneAds
