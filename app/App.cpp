@@ -54,7 +54,7 @@ int RunApp(const AppOptions& o) {
         platform->Init(po);
     }
     if (o.headless) Screen::SetSize(o.width, o.height);  // offscreen windows have no DPI scaling
-    bool canRender = platform->hasGL() && Renderer::InitGL();
+    bool canRender = platform->HasGL() && Renderer::InitGL();
     if (canRender) Debug::Log("Renderer: " + Renderer::glRendererName() + " via " + platform->name());
     else Debug::LogError("Renderer: no GL; frames are built but not drawn, screenshots fail");
     if (!o.headless) AudioBackend::UseMixer();

@@ -60,7 +60,7 @@ Scene& TheScene() {
     o.width = WIDTH;
     o.height = HEIGHT;
     o.headless = true;
-    s.gl = s.platform->Init(o) && s.platform->hasGL() && Renderer::InitGL();
+    s.gl = s.platform->Init(o) && s.platform->HasGL() && Renderer::InitGL();
     Screen::SetSize(WIDTH, HEIGHT);
     s.world = std::make_unique<World>("MapBench");
     s.store.SetRoot(FLAGTRAIL_PACK_DIR);

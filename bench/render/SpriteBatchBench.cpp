@@ -105,7 +105,7 @@ GL& TheGL() {
         o.width = WIDTH;
         o.height = HEIGHT;
         o.headless = true;
-        if (!g.platform->Init(o) || !g.platform->hasGL() || !Renderer::InitGL()) return g;
+        if (!g.platform->Init(o) || !g.platform->HasGL() || !Renderer::InitGL()) return g;
         Screen::SetSize(WIDTH, HEIGHT);
         const char* vs = "#version 300 es\nlayout(location=0) in vec2 p; layout(location=1) in vec2 uv; layout(location=2) in vec4 c;"
                          "uniform mat4 m; out vec2 vu; out vec4 vc; void main(){gl_Position=m*vec4(p,0,1); vu=uv; vc=c;}";

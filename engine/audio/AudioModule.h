@@ -13,6 +13,7 @@ public:
     void Remove(AudioSource* s);
     const std::vector<AudioSource*>& Sources() const { return sources; }
 
+    ModulePhase Phase() const override { return ModulePhase::Audio; }
     void Update() override;
 
 private:

@@ -48,7 +48,7 @@ double AudioSource::Position(const Voice& v) const { return paused ? v.base : v.
 
 bool AudioSource::Ended(const Voice& v) const { return !v.loop && Position(v) + kEpsilon >= v.length; }
 
-bool AudioSource::isPlaying() const {
+bool AudioSource::IsPlaying() const {
     if (paused) return false;
     if (hasMain && !Ended(main)) return true;
     return std::any_of(oneShots.begin(), oneShots.end(), [&](const Voice& v) { return !Ended(v); });
@@ -112,7 +112,7 @@ void AudioSource::Refresh() {
 // --- control -------------------------------------------------------------------------------------
 
 void AudioSource::Play() {
-    if (!isActiveAndEnabled()) {
+    if (!IsActiveAndEnabled()) {
         Debug::LogWarning("AudioSource: can not play a disabled audio source on " +
                           (gameObject ? gameObject->name : name));
         return;
@@ -131,7 +131,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
-    if (!isActiveAndEnabled()) {
+    if (!IsActiveAndEnabled()) {
         Debug::LogWarning("AudioSource: can not play a disabled audio source on " +
                           (gameObject ? gameObject->name : name));
         return;

@@ -34,8 +34,8 @@ public:
     void Pause();
     void UnPause();
 
-    bool isPlaying() const;  // any voice sounding; false while paused
-    bool isPaused() const { return paused; }
+    bool IsPlaying() const;  // any voice sounding; false while paused
+    bool IsPaused() const { return paused; }
     double time() const;     // seconds into the playing clip
     void SetTime(double seconds);
     double clipLength() const;  // seconds of `clip`, 0 without one

@@ -1,30 +1,34 @@
 #include "engine/content/ComponentRegistry.h"
 
-#include <map>
-
 #include "engine/core/Debug.h"
 
-namespace {
-// Function-local so registration from static initialisers elsewhere is safe.
-std::map<std::string, ComponentRegistry::Factory>& Types() {
-    static std::map<std::string, ComponentRegistry::Factory> types;
-    return types;
+ComponentRegistry* ComponentRegistry::Current() {
+    World* w = World::Current();
+    return w ? &w->Module<ComponentRegistry>() : nullptr;
 }
-}  // namespace
 
 void ComponentRegistry::Add(const std::string& typeName, Factory factory) {
-    auto& types = Types();
-    if (types.count(typeName))
+    ComponentRegistry* r = Current();
+    if (!r) {
+        Debug::LogError("ComponentRegistry: no world to register '" + typeName + "' in; make the World first");
+        return;
+    }
+    if (r->types.count(typeName))
         Debug::LogWarning("ComponentRegistry: '" + typeName + "' registered again; the later reader is used");
-    types[typeName] = std::move(factory);
+    r->types[typeName] = std::move(factory);
 }
 
-bool ComponentRegistry::IsRegistered(const std::string& typeName) { return Types().count(typeName) != 0; }
+bool ComponentRegistry::IsRegistered(const std::string& typeName) { return Find(typeName) != nullptr; }
 
 const ComponentRegistry::Factory* ComponentRegistry::Find(const std::string& typeName) {
-    auto& types = Types();
-    auto it = types.find(typeName);
-    return it == types.end() ? nullptr : &it->second;
+    World* w = World::Current();
+    ComponentRegistry* r = w ? w->FindModule<ComponentRegistry>() : nullptr;
+    if (!r) return nullptr;
+    auto it = r->types.find(typeName);
+    return it == r->types.end() ? nullptr : &it->second;
 }
 
-void ComponentRegistry::Unregister(const std::string& typeName) { Types().erase(typeName); }
+void ComponentRegistry::Unregister(const std::string& typeName) {
+    World* w = World::Current();
+    if (ComponentRegistry* r = w ? w->FindModule<ComponentRegistry>() : nullptr) r->types.erase(typeName);
+}

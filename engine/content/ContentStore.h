@@ -79,6 +79,7 @@ public:
     Object* AssetOf(const ContentReference& ref) const { return Find(ref.key); }
     size_t PendingCount() const { return pending.size(); }
 
+    ModulePhase Phase() const override { return ModulePhase::Content; }
     void Update() override;
 
 private:

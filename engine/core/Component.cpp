@@ -10,7 +10,7 @@ Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject ? gameObject->transform : nullptr; }
 
-bool Component::isActiveAndEnabled() const {
+bool Component::IsActiveAndEnabled() const {
     return enabledSelf && !destroyed && gameObject && gameObject->activeInHierarchy();
 }
 
@@ -28,7 +28,7 @@ void Component::RefreshState() {
         Awake();
         if (!self || destroyed) return;
     }
-    bool want = isActiveAndEnabled();
+    bool want = IsActiveAndEnabled();
     if (want && !enableCalled) {
         enableCalled = true;
         OnEnable();

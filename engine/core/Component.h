@@ -24,7 +24,7 @@ public:
 
     bool enabled() const { return enabledSelf; }
     void SetEnabled(bool value);
-    bool isActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const;
 
     // Routines run on this component and stop when its object is deactivated or destroyed.
     Coroutine StartCoroutine(Routine routine);

@@ -7,11 +7,14 @@
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(handle_type h) noexcept {
     auto& p = h.promise();
-    if (p.continuation) {
+    // A chain that was stopped in this step (it threw, its host went away, StopCoroutine) ends
+    // here: the awaiting routine stays suspended and is swept with the rest of the chain.
+    bool stopped = p.state && p.state->stopped;
+    if (p.continuation && !stopped) {
         if (p.state) p.state->leaf = p.continuation;
         return p.continuation;
     }
-    if (p.state) p.state->done = true;
+    if (p.state && !p.continuation) p.state->done = true;
     return std::noop_coroutine();
 }
 
@@ -44,6 +47,9 @@ std::coroutine_handle<> Routine::await_suspend(handle_type parent) noexcept {
     auto& p = h.promise();
     p.state = parent.promise().state;
     p.continuation = parent;
+    // Awaiting is a suspension point like any other: a chain stopped earlier in this step does
+    // not start the child.
+    if (p.state && p.state->stopped) return std::noop_coroutine();
     if (p.state) p.state->leaf = h;
     return h;
 }

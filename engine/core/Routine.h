@@ -5,8 +5,10 @@
 //   StartCoroutine(Blink(img));
 //
 // The first step runs inside StartCoroutine. A routine may co_await another Routine, which runs
-// to its end as part of it. Parameters go by value or borrowed pointer: a reference to a
-// temporary dangles after the first co_await.
+// to its end as part of it. A chain stopped while the child runs (the child threw, or its host
+// went away) ends with the child: the parent is not resumed, and a stopped parent does not start
+// a child it awaits. Parameters go by value or borrowed pointer: a reference to a temporary
+// dangles after the first co_await.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

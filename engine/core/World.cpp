@@ -9,19 +9,23 @@
 
 namespace {
 World* currentWorld = nullptr;
+std::vector<World*> liveWorlds;  // in creation order; the last one is current
 constexpr double kTimeEpsilon = 1e-6;  // stepped frames of 1/60 s must land exactly on deadlines
 }  // namespace
 
 World* World::Current() { return currentWorld; }
 
 World::World(std::string firstSceneName) : active(std::make_unique<Scene>(std::move(firstSceneName))) {
-    previous = currentWorld;
+    liveWorlds.push_back(this);
     currentWorld = this;
     Time::Reset();
 }
 
 World::~World() {
     tearingDown = true;
+    // Teardown hooks (OnDestroy, module destructors) see this world, also when another one made
+    // later is still alive; that one stays current afterwards.
+    currentWorld = this;
     // Routines first: their frames may hold handles into the scene.
     for (auto& e : routines)
         if (e.state->root) e.state->root.destroy();
@@ -29,8 +33,9 @@ World::~World() {
     for (Scene* s : {active.get(), &persistent}) {
         for (GameObject* g : s->GetRootGameObjects()) DestroyImmediate(g);
     }
-    modules.clear();
-    currentWorld = previous;
+    DestroyModules();
+    std::erase(liveWorlds, this);
+    currentWorld = liveWorlds.empty() ? nullptr : liveWorlds.back();
 }
 
 void World::Register(Component* c) {
@@ -59,7 +64,7 @@ void World::RunStarts() {
     for (size_t i = 0; i < pendingStarts.size(); ++i) {
         Component* c = pendingStarts[i].Get();
         if (!c || c->started) continue;
-        if (!c->isActiveAndEnabled()) {
+        if (!c->IsActiveAndEnabled()) {
             c->pendingStart = false;  // re-queued by its next OnEnable
             continue;
         }
@@ -86,20 +91,20 @@ void World::Step(double unscaledDt) {
     size_t n = components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components[i];
-        if (c && c->started && c->isActiveAndEnabled()) c->Update();
+        if (c && c->started && c->IsActiveAndEnabled()) c->Update();
     }
     TickRoutines(false);
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->Update();
+    RunModules(&WorldModule::Update);
     n = components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components[i];
-        if (c && c->started && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && c->started && c->IsActiveAndEnabled()) c->LateUpdate();
     }
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->LateUpdate();
+    RunModules(&WorldModule::LateUpdate);
     TickRoutines(true);
     ProcessDestroys();
     if (hasPendingScene) SwitchScene();
-    for (size_t i = 0; i < modules.size(); ++i) modules[i]->EndOfFrame();
+    RunModules(&WorldModule::EndOfFrame);
     SweepRoutines();
     if (deadComponents > 64 && deadComponents * 2 > components.size()) {
         std::erase(components, nullptr);
@@ -115,6 +120,39 @@ int World::Advance(double seconds) {
 
 void World::StepFrames(int frames) {
     for (int i = 0; i < frames; ++i) Step(Time::STEP);
+}
+
+// --- modules ---------------------------------------------------------------------------------
+
+void World::AddModule(std::type_index key, std::unique_ptr<WorldModule> module) {
+    WorldModule* raw = module.get();
+    ModulePhase phase = raw->Phase();
+    modules.push_back(std::move(module));
+    moduleIndex[key] = raw;
+    auto at = std::upper_bound(moduleOrder.begin(), moduleOrder.end(), phase,
+                               [](ModulePhase p, const ModuleSlot& s) { return p < s.phase; });
+    size_t pos = static_cast<size_t>(at - moduleOrder.begin());
+    moduleOrder.insert(at, {phase, raw});
+    // Made from a hook of a later phase: the running module moved one place on.
+    if (moduleCursor != SIZE_MAX && pos <= moduleCursor) ++moduleCursor;
+}
+
+void World::RunModules(void (WorldModule::*hook)()) {
+    for (moduleCursor = 0; moduleCursor < moduleOrder.size(); ++moduleCursor) (moduleOrder[moduleCursor].module->*hook)();
+    moduleCursor = SIZE_MAX;
+}
+
+void World::DestroyModules() {
+    // In creation order; each leaves the lookups before it goes, so a module that asks for
+    // another from its destructor never sees a destroyed one. One made meanwhile goes too.
+    for (size_t i = 0; i < modules.size(); ++i) {
+        WorldModule* raw = modules[i].get();
+        std::erase_if(moduleIndex, [raw](const auto& kv) { return kv.second == raw; });
+        std::erase_if(moduleOrder, [raw](const ModuleSlot& s) { return s.module == raw; });
+        auto doomed = std::move(modules[i]);  // the list may grow while it goes
+        doomed.reset();
+    }
+    modules.clear();
 }
 
 // --- routines ---------------------------------------------------------------------------------

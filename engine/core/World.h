@@ -1,6 +1,8 @@
 #pragma once
 // Runs the frame: clock, Start, Update, routines, modules (tweens), LateUpdate, deferred destroys,
-// scene loads. One world is current at a time; tests make their own.
+// scene loads. One world is current at a time, the last one made that is still alive; tests make
+// their own.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,10 +16,22 @@
 class Component;
 class GameObject;
 
+// Where a module runs in the frame. The world runs its modules' hooks in this order whatever
+// order they were first asked for; modules of one phase run in the order they were made.
+enum class ModulePhase {
+    Services,  // the outside SDKs' clock moves: their callbacks due this frame are raised first
+    Content,  // loads due this frame are delivered before anything reacts to them
+    Audio,    // ended voices are freed
+    Input,    // UI pointer events: a click's tweens count this frame's time
+    Tweens,
+    Render,   // registries the renderer reads after the step
+};
+
 // A per-world service (tween engine, renderer registry, ...), made on first use.
 class WorldModule {
 public:
     virtual ~WorldModule() = default;
+    virtual ModulePhase Phase() const = 0;
     virtual void Update() {}      // after routines, before LateUpdate: tweens run here
     virtual void LateUpdate() {}  // after every component's LateUpdate
     virtual void EndOfFrame() {}  // after deferred destroys
@@ -41,17 +55,18 @@ public:
     Scene& ActiveScene() { return *active; }
     Scene& PersistentScene() { return persistent; }
 
+    // A module made while the modules run (from another module's hook) runs from this pass on if
+    // its phase comes later, else from the next frame.
     template <class M> M& Module() {
-        auto key = std::type_index(typeid(M));
-        auto it = moduleIndex.find(key);
-        if (it != moduleIndex.end()) return static_cast<M&>(*modules[it->second]);
-        modules.push_back(std::make_unique<M>());
-        moduleIndex[key] = modules.size() - 1;
-        return static_cast<M&>(*modules.back());
+        if (M* m = FindModule<M>()) return *m;
+        auto made = std::make_unique<M>();
+        M& m = *made;
+        AddModule(std::type_index(typeid(M)), std::move(made));
+        return m;
     }
     template <class M> M* FindModule() {
         auto it = moduleIndex.find(std::type_index(typeid(M)));
-        return it == moduleIndex.end() ? nullptr : static_cast<M*>(modules[it->second].get());
+        return it == moduleIndex.end() ? nullptr : static_cast<M*>(it->second);
     }
 
     // Every live component of the world's scenes, in creation order (renderers walk it).
@@ -94,6 +109,9 @@ private:
     void ProcessDestroys();
     void SwitchScene();
     void QueueDestroy(Object* obj);
+    void AddModule(std::type_index key, std::unique_ptr<WorldModule> module);
+    void RunModules(void (WorldModule::*hook)());
+    void DestroyModules();
 
     std::unique_ptr<Scene> active;
     Scene persistent{"DontDestroyOnLoad"};
@@ -103,11 +121,16 @@ private:
     std::vector<Handle<Object>> destroyQueue;
     std::vector<RoutineEntry> routines;
     uint64_t nextRoutineId = 1;
-    std::vector<std::unique_ptr<WorldModule>> modules;
-    std::map<std::type_index, size_t> moduleIndex;
+    struct ModuleSlot {
+        ModulePhase phase;
+        WorldModule* module;
+    };
+    std::vector<std::unique_ptr<WorldModule>> modules;  // creation order, which is also teardown order
+    std::vector<ModuleSlot> moduleOrder;                 // by phase, then creation
+    std::map<std::type_index, WorldModule*> moduleIndex;
+    size_t moduleCursor = SIZE_MAX;                      // index in moduleOrder while hooks run
     std::map<std::string, SceneManager::Builder> builders;
     std::string pendingScene;
     bool hasPendingScene = false;
-    World* previous = nullptr;
     bool tearingDown = false;
 };

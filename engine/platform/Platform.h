@@ -22,7 +22,7 @@ public:
     // closed the window.
     virtual bool PumpEvents() = 0;
     virtual void Present() = 0;  // shows the frame just drawn
-    virtual bool hasGL() const = 0;
+    virtual bool HasGL() const = 0;
     virtual std::string name() const = 0;
 };
 

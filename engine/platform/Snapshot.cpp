@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 std::map<std::string, SnapshotProviders::Provider>& Providers() {
     static std::map<std::string, SnapshotProviders::Provider> p;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Implemented by components that have something worth reporting; the snapshot puts what
 // Describe writes under the component's own key, e.g. {"Text": {"text": "Hello"}}.

@@ -3,22 +3,50 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/detail/RenderModule.h"
 
-std::vector<Camera*>& Camera::Registry() {
-    static std::vector<Camera*> cams;
-    return cams;
+namespace {
+void Join(Camera* c, detail::RenderModule*& module) {
+    module = detail::RenderModule::Current();
+    if (module) module->cameras.push_back(c);
 }
 
-Camera::Camera() { Registry().push_back(this); }
+// Listeners added with no world never fire; said once, so the mistake is seen.
+Event<Camera*>& NoWorldEvent(const char* which) {
+    static Event<Camera*> none;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        Debug::LogWarning(std::string("Camera::") + which + ": no world; its listeners never fire");
+    }
+    return none;
+}
+}  // namespace
+
+Camera::Camera() { Join(this, module); }
 Camera::Camera(const Camera& o)
     : ComponentT(o), orthographicSize(o.orthographicSize), depth(o.depth), cullingMask(o.cullingMask),
       backgroundColor(o.backgroundColor), clearFlags(o.clearFlags), rect(o.rect) {
-    Registry().push_back(this);
+    Join(this, module);
 }
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::~Camera() {
+    if (module) std::erase(module->cameras, this);
+}
+
+Event<Camera*>& Camera::onPreRender() {
+    auto* m = detail::RenderModule::Current();
+    return m ? m->preRender : NoWorldEvent("onPreRender");
+}
+Event<Camera*>& Camera::onPostRender() {
+    auto* m = detail::RenderModule::Current();
+    return m ? m->postRender : NoWorldEvent("onPostRender");
+}
 
 RectInt Camera::pixelRect() const {
     float sw = float(Screen::width()), sh = float(Screen::height());
@@ -79,8 +107,10 @@ Vector3 Camera::WorldToScreenPoint(Vector3 w) const { return ViewportToScreenPoi
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : Registry())
-        if (c->isActiveAndEnabled()) out.push_back(c);
+    auto* m = detail::RenderModule::Find();
+    if (!m) return out;
+    for (Camera* c : m->cameras)
+        if (c->IsActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->GetInstanceID() < b->GetInstanceID();

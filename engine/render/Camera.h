@@ -11,6 +11,10 @@
 #include "engine/platform/Snapshot.h"
 #include "engine/render/Rect.h"
 
+namespace detail {
+class RenderModule;
+}
+
 enum class CameraClearFlags { SolidColor, Depth, Nothing };  // Depth and Nothing keep the colour below
 
 class Camera : public ComponentT<Camera>, public ISnapshotSource {
@@ -47,18 +51,19 @@ public:
     Vector3 ScreenToViewportPoint(Vector3 screen) const;
     Vector3 ViewportToScreenPoint(Vector3 viewport) const;
 
-    // The enabled camera tagged "MainCamera", else the enabled one with the lowest depth; null if none.
+    // Of the current world: the enabled camera tagged "MainCamera", else the enabled one with the
+    // lowest depth; null if none.
     static Camera* main();
-    // Enabled cameras in draw order (depth, then creation).
+    // The current world's enabled cameras in draw order (depth, then creation).
     static std::vector<Camera*> allCameras();
 
-    // Raised by the renderer around each camera's pass. A listener may move the camera for the
-    // drawing only (a shake) and put it back after; the pass uses the placement seen after
-    // onPreRender.
-    static inline Event<Camera*> onPreRender;
-    static inline Event<Camera*> onPostRender;
+    // Raised by the renderer around each camera's pass of the current world. A listener may move
+    // the camera for the drawing only (a shake) and put it back after; the pass uses the
+    // placement seen after onPreRender.
+    static Event<Camera*>& onPreRender();
+    static Event<Camera*>& onPostRender();
 
 private:
-    friend class Renderer;
-    static std::vector<Camera*>& Registry();
+    friend class detail::RenderModule;
+    detail::RenderModule* module = nullptr;  // of the world it was made in; null without one
 };

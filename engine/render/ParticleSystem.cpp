@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/detail/FrameData.h"
+#include "engine/render/detail/RenderModule.h"
 #include "engine/render/detail/SnapshotJson.h"
 
 namespace {
-std::mt19937& AutoSeeds() {
-    static std::mt19937 s(12345);
-    return s;
-}
 const TexturePtr& DefaultDot() {
     static TexturePtr t = [] {
         const int n = 64;
@@ -33,7 +32,15 @@ const TexturePtr& DefaultDot() {
 }
 }  // namespace
 
-void ParticleSystem::SeedAutoRandom(uint32_t seed) { AutoSeeds().seed(seed); }
+void ParticleSystem::SeedAutoRandom(uint32_t seed) {
+    detail::RenderModule::SetDefaultParticleSeed(seed);
+    if (auto* m = detail::RenderModule::Find()) m->SeedParticles(seed);
+}
+
+uint32_t ParticleSystem::NextAutoSeed() const {
+    if (auto* m = OwnerModule()) return m->NextParticleSeed();
+    return detail::RenderModule::DefaultParticleSeed();  // made without a world: no stream to draw from
+}
 
 float ParticleSystem::Rand01() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng); }
 float ParticleSystem::Pick(const MinMaxFloat& v) { return v.min == v.max ? v.min : v.min + (v.max - v.min) * Rand01(); }
@@ -44,7 +51,7 @@ void ParticleSystem::Start() {
 
 void ParticleSystem::Play() {
     if (playing && emitting) return;
-    rng.seed(useAutoRandomSeed ? AutoSeeds()() : randomSeed);
+    rng.seed(useAutoRandomSeed ? NextAutoSeed() : randomSeed);
     playing = true;
     emitting = true;
     cycleTime = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // CPU particles drawn as camera-facing quads: bursts, smoke, sparkles over a sprite's shape.
 // Deterministic: each Play seeds the system's own generator, from randomSeed or (with
-// useAutoRandomSeed) from a stream that ParticleSystem::SeedAutoRandom resets (the app does it
-// with --seed), so particles never disturb the game's Random sequence.
+// useAutoRandomSeed) from its world's stream, which starts from the seed ParticleSystem::
+// SeedAutoRandom sets (the app does it with --seed), so particles never disturb the game's Random
+// sequence, nor one world's particles another's.
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -83,8 +84,8 @@ public:
     void Stop(bool clear = false);  // stops emitting; living particles finish unless clear
     void Clear();
     void Emit(int count);
-    bool isPlaying() const { return playing; }
-    bool isEmitting() const { return playing && emitting; }
+    bool IsPlaying() const { return playing; }
+    bool IsEmitting() const { return playing && emitting; }
     bool IsAlive() const { return playing || !particles.empty(); }
     int particleCount() const { return int(particles.size()); }
     float time() const { return float(cycleTime); }  // seconds into the current cycle
@@ -97,6 +98,7 @@ public:
     Bounds bounds() const override;
     void Emit(detail::FrameBuilder& builder, const detail::RenderItem& item) override;
 
+    // The seed every world's stream starts from; the current world's stream restarts from it.
     static void SeedAutoRandom(uint32_t seed);
 
     struct Particle {
@@ -115,6 +117,7 @@ protected:
 
 private:
     float Rand01();
+    uint32_t NextAutoSeed() const;
     float Pick(const MinMaxFloat& v);
     void SpawnOne();
     void BuildSpriteSamples();

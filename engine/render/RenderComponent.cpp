@@ -1,34 +1,31 @@
 #include "engine/render/RenderComponent.h"
 
 #include "engine/render/detail/FrameData.h"
-
-std::vector<RenderComponent*>& RenderComponent::Registry() {
-    static std::vector<RenderComponent*> all;
-    return all;
-}
-size_t& RenderComponent::DeadCount() {
-    static size_t dead = 0;
-    return dead;
-}
+#include "engine/render/detail/RenderModule.h"
 
 // Registered in creation order, which is also instance-id order: the renderer relies on it to
 // keep equal sorting orders in creation order without sorting them.
-RenderComponent::RenderComponent() {
-    registryIndex = Registry().size();
-    Registry().push_back(this);
+void RenderComponent::Join() {
+    module = detail::RenderModule::Current();
+    if (!module) return;
+    registryIndex = module->renderers.size();
+    module->renderers.push_back(this);
 }
+
+RenderComponent::RenderComponent() { Join(); }
 RenderComponent::RenderComponent(const RenderComponent& o)
     : Component(o), sortingOrder(o.sortingOrder), maskInteraction(o.maskInteraction) {
-    registryIndex = Registry().size();
-    Registry().push_back(this);
+    Join();
 }
 RenderComponent::~RenderComponent() {
-    auto& reg = Registry();
+    if (!module) return;
+    auto& reg = module->renderers;
+    size_t& dead = module->deadRenderers;
     if (registryIndex < reg.size() && reg[registryIndex] == this) {
         reg[registryIndex] = nullptr;
-        ++DeadCount();
+        ++dead;
     }
-    if (DeadCount() > 256 && DeadCount() * 2 > reg.size()) {
+    if (dead > 256 && dead * 2 > reg.size()) {
         size_t k = 0;
         for (size_t i = 0; i < reg.size(); ++i)
             if (reg[i]) {
@@ -36,7 +33,7 @@ RenderComponent::~RenderComponent() {
                 reg[k++] = reg[i];
             }
         reg.resize(k);
-        DeadCount() = 0;
+        dead = 0;
     }
 }
 

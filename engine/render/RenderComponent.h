@@ -1,7 +1,7 @@
 #pragma once
 // Base of everything a Camera draws: sorting order, mask interaction, blend. Every live renderer
-// is known to the Renderer from construction to destruction; it is drawn while it is active and
-// enabled and its layer is in the camera's culling mask.
+// is known to the Renderer of the world it was made in, from construction to destruction; it is
+// drawn while it is active and enabled and its layer is in the camera's culling mask.
 //
 // Draw order inside a camera: sortingOrder (lower first), then creation order.
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 namespace detail {
 class FrameBuilder;
+class RenderModule;
 struct RenderItem;
 }  // namespace detail
 
@@ -39,9 +40,12 @@ protected:
     RenderComponent();
     RenderComponent(const RenderComponent& o);
 
+protected:
+    detail::RenderModule* OwnerModule() const { return module; }
+
 private:
-    friend class Renderer;
-    static std::vector<RenderComponent*>& Registry();
-    static size_t& DeadCount();
+    friend class detail::RenderModule;
+    void Join();
+    detail::RenderModule* module = nullptr;  // of the world it was made in; null without one
     size_t registryIndex = 0;
 };

@@ -12,6 +12,7 @@
 #include "engine/render/RenderComponent.h"
 #include "engine/render/detail/FrameData.h"
 #include "engine/render/detail/GL.h"
+#include "engine/render/detail/RenderModule.h"
 
 namespace {
 
@@ -26,19 +27,12 @@ GLState& G() {
     static GLState g;
     return g;
 }
+// The current world's last frame; without a world, an empty one.
 detail::FrameData& Frame() {
-    static detail::FrameData f;
-    return f;
+    if (auto* m = detail::RenderModule::Find()) return m->frame;
+    static detail::FrameData none;
+    return none;
 }
-struct OverlayEntry {
-    OverlayRenderer* overlay;
-    uint64_t seq;
-};
-std::vector<OverlayEntry>& Overlays() {
-    static std::vector<OverlayEntry> o;
-    return o;
-}
-uint64_t overlaySeq = 0;
 
 const char* VERTEX_SHADER = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
@@ -208,7 +202,7 @@ void Renderer::ShutdownGL() {
     Frame().batches.clear();  // drops texture holds while the context still exists
 }
 
-bool Renderer::hasGL() { return G().ready; }
+bool Renderer::HasGL() { return G().ready; }
 
 std::string Renderer::glRendererName() {
     if (!G().ready) return "";
@@ -218,12 +212,18 @@ std::string Renderer::glRendererName() {
 
 void Renderer::RegisterOverlay(OverlayRenderer* o) {
     if (!o) return;
-    for (auto& e : Overlays())
+    auto* m = detail::RenderModule::Current();
+    if (!m) {
+        Debug::LogWarning("Renderer::RegisterOverlay: no world; the overlay is not drawn");
+        return;
+    }
+    for (auto& e : m->overlays)
         if (e.overlay == o) return;
-    Overlays().push_back({o, ++overlaySeq});
+    m->overlays.push_back({o, ++m->overlaySeq});
 }
 void Renderer::UnregisterOverlay(OverlayRenderer* o) {
-    std::erase_if(Overlays(), [o](const OverlayEntry& e) { return e.overlay == o; });
+    if (auto* m = detail::RenderModule::Find())
+        std::erase_if(m->overlays, [o](const detail::RenderModule::OverlayEntry& e) { return e.overlay == o; });
 }
 
 const RenderStats& Renderer::stats() { return Frame().stats; }
@@ -231,15 +231,17 @@ const detail::FrameData& Renderer::frame() { return Frame(); }
 
 void Renderer::BuildFrame() {
     using namespace detail;
-    FrameData& f = Frame();
+    RenderModule* m = RenderModule::Current();
+    FrameData& f = m ? m->frame : Frame();
     f.Clear();
     f.width = Screen::width();
     f.height = Screen::height();
+    if (!m) return;
     FrameBuilder b(f);
-    auto& reg = RenderComponent::Registry();
+    auto& reg = m->renderers;
 
     for (Camera* cam : Camera::allCameras()) {
-        Camera::onPreRender.Invoke(cam);
+        m->preRender.Invoke(cam);
         Pass pass;
         pass.viewProj = cam->viewProjectionMatrix();
         pass.viewport = cam->pixelRect();
@@ -255,7 +257,7 @@ void Renderer::BuildFrame() {
         Bounds box;
         for (size_t i = 0; i < reg.size(); ++i) {
             RenderComponent* r = reg[i];
-            if (!r || !r->isActiveAndEnabled()) continue;
+            if (!r || !r->IsActiveAndEnabled()) continue;
             int layer = r->gameObject->layer;
             if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
             // Skipped items leave the collection, so the sort cache sees the change and re-sorts;
@@ -287,11 +289,12 @@ void Renderer::BuildFrame() {
         pass.batchCount = static_cast<uint32_t>(f.batches.size()) - pass.firstBatch;
         f.passes.push_back(pass);
         ++f.stats.cameras;
-        Camera::onPostRender.Invoke(cam);
+        m->postRender.Invoke(cam);
     }
 
-    if (!Overlays().empty()) {
-        auto overlays = Overlays();  // an overlay may unregister itself while drawing
+    if (!m->overlays.empty()) {
+        auto overlays = m->overlays;  // an overlay may unregister itself while drawing
+        using OverlayEntry = RenderModule::OverlayEntry;
         std::stable_sort(overlays.begin(), overlays.end(), [](const OverlayEntry& a, const OverlayEntry& c) {
             int sa = a.overlay->overlaySortOrder(), sc = c.overlay->overlaySortOrder();
             return sa != sc ? sa < sc : a.seq < c.seq;

@@ -40,7 +40,7 @@ public:
     // GL set-up in the current context (the platform calls these); false and a log line on failure.
     static bool InitGL();
     static void ShutdownGL();
-    static bool hasGL();
+    static bool HasGL();
     static std::string glRendererName();  // GL_RENDERER, e.g. "llvmpipe (LLVM 15...)"
 
     static void BuildFrame();  // CPU: cameras, visibility, sorting, batching, vertex data

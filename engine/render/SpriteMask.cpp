@@ -1,5 +1,7 @@
 #include "engine/render/SpriteMask.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

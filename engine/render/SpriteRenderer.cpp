@@ -1,5 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Transform.h"
 #include "engine/render/detail/FrameData.h"
 #include "engine/render/detail/SnapshotJson.h"

@@ -62,6 +62,7 @@ class ServicesModule : public WorldModule {
 public:
     void Drive(const ServiceContext& c);
     bool Drives(const ServiceContext& c) const;
+    ModulePhase Phase() const override { return ModulePhase::Services; }
     void Update() override;
 
 private:

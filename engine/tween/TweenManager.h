@@ -23,6 +23,7 @@ public:
     static TweenManager* Current();      // of the current world, made on first use; null without a world
     static TweenManager* FindCurrent();  // null until something tweened in the current world
 
+    ModulePhase Phase() const override { return ModulePhase::Tweens; }
     void Update() override;
 
     // For the handles and the facade.

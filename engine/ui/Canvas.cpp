@@ -28,7 +28,7 @@ Canvas* Canvas::rootCanvas() const {
     return const_cast<Canvas*>(root);
 }
 
-bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
+bool Canvas::IsRootCanvas() const { return rootCanvas() == this; }
 
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
@@ -43,7 +43,7 @@ float Canvas::scaleFactor() const {
 void Canvas::UpdateLayout() {
     auto* rt = rectTransform();
     if (!rt) return;
-    if (!isRootCanvas()) {
+    if (!IsRootCanvas()) {
         rt->ForceUpdateLayout();
         return;
     }
@@ -79,7 +79,7 @@ void Collect(const GameObject* g, const Canvas* self, GroupState state, std::vec
         Component* raw = c.get();
         if (raw == g->transform) continue;
         if (auto* gr = dynamic_cast<Graphic*>(raw)) {
-            if (!gr->isActiveAndEnabled()) continue;
+            if (!gr->IsActiveAndEnabled()) continue;
             if (graphicCount < 8) graphics[graphicCount++] = gr;
             else more.push_back(gr);
         } else if (auto* group = dynamic_cast<CanvasGroup*>(raw)) {

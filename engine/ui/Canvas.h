@@ -36,7 +36,7 @@ public:
     float constantScaleFactor = 1;            // ConstantPixelSize: pixels per unit
 
     float scaleFactor() const;  // screen pixels per canvas unit (a nested canvas uses its root's)
-    bool isRootCanvas() const;
+    bool IsRootCanvas() const;
     Canvas* rootCanvas() const;
     RectTransform* rectTransform() const;
 

@@ -1,5 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 
 namespace {

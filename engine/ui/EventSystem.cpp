@@ -21,7 +21,7 @@ namespace {
 template <class I> GameObject* FindHandler(GameObject* from) {
     for (GameObject* g = from; g; g = g->Parent())
         for (auto& c : g->GetAllComponents())
-            if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return g;
+            if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) return g;
     return nullptr;
 }
 
@@ -34,7 +34,7 @@ template <class I, class Fn> bool Execute(GameObject* target, Fn fn) {
     bool any = false;
     for (auto& h : list) {
         Component* c = h.Get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->IsActiveAndEnabled()) continue;
         fn(*dynamic_cast<I*>(c));
         any = true;
     }

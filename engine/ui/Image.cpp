@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiMesh.h"

@@ -1,5 +1,7 @@
 #include "engine/ui/Selectable.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -34,7 +36,7 @@ void Selectable::SetInteractable(bool value) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactableSelf && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject);
+    return interactableSelf && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject);
 }
 
 Selectable::SelectionState Selectable::currentSelectionState() const {

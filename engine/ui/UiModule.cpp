@@ -42,7 +42,7 @@ std::vector<int> HierarchyKey(const GameObject* g) {
 std::vector<Canvas*> UiModule::CanvasesInDrawOrder() const {
     std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
     for (Canvas* c : canvases)
-        if (c->isActiveAndEnabled()) keyed.push_back({HierarchyKey(c->gameObject), c});
+        if (c->IsActiveAndEnabled()) keyed.push_back({HierarchyKey(c->gameObject), c});
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
         return a.first < b.first;

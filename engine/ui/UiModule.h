@@ -24,6 +24,7 @@ public:
     std::vector<Canvas*> CanvasesInDrawOrder() const;
     EventSystem& eventSystem() { return events; }
 
+    ModulePhase Phase() const override { return ModulePhase::Input; }
     void Update() override;  // pointer events, after the components' Update
     int overlaySortOrder() const override { return 0; }
     void RenderOverlay(OverlayContext& ctx) override;

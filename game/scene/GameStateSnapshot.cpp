@@ -142,7 +142,7 @@ json PlaneJson(const PlaneMovement* plane) {
             {"rotation", R4(t->localEulerAngles().z)},
             {"trail", trail},
             {"trailWidth", plane->_lineRenderer ? R4(plane->_lineRenderer->widthMultiplier) : 0.0},
-            {"sound", plane->audioSource && plane->audioSource->isPlaying()},
+            {"sound", plane->audioSource && plane->audioSource->IsPlaying()},
             {"volume", plane->audioSource ? R4(plane->audioSource->volume()) : 0.0}};
 }
 

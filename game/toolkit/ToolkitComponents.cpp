@@ -1,5 +1,7 @@
 #include "game/toolkit/ToolkitComponents.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/toolkit/CameraFitWidth.h"
 #include "game/toolkit/ChangeScene.h"
@@ -11,9 +13,7 @@
 #include "game/toolkit/TargetFPS.h"
 
 void RegisterToolkitComponents() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (ComponentRegistry::IsRegistered("SimpleObjectPool")) return;  // once per world
     // value() throws on a field of the wrong kind; the prefab reader then skips the component and says why.
     ComponentRegistry::Register<SimpleObjectPool>("SimpleObjectPool");
     ComponentRegistry::Register<MainThreadManager>("MainThreadManager");

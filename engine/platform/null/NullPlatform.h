@@ -8,6 +8,6 @@ public:
     void Shutdown() override {}
     bool PumpEvents() override { return true; }
     void Present() override {}
-    bool hasGL() const override { return false; }
+    bool HasGL() const override { return false; }
     std::string name() const override { return "null"; }
 };

@@ -13,7 +13,7 @@ public:
     void Shutdown() override;
     bool PumpEvents() override;
     void Present() override;
-    bool hasGL() const override { return glContext != nullptr; }
+    bool HasGL() const override { return glContext != nullptr; }
     std::string name() const override { return headless ? "sdl-offscreen" : "sdl"; }
 
     // The pointer in drawable pixels, origin bottom-left, from window coordinates.

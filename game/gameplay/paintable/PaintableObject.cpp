@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/CloneMap.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"

@@ -11,13 +11,13 @@
 void CameraSystem::Awake() {
     if (Instance) Debug::LogError("Only one InputManager allow to exist");
     Instance = this;
-    preRender = Camera::onPreRender.AddListener(this, [this](Camera* cam) { BeforeCameraRender(cam); });
-    postRender = Camera::onPostRender.AddListener(this, [this](Camera* cam) { AfterCameraRender(cam); });
+    preRender = Camera::onPreRender().AddListener(this, [this](Camera* cam) { BeforeCameraRender(cam); });
+    postRender = Camera::onPostRender().AddListener(this, [this](Camera* cam) { AfterCameraRender(cam); });
 }
 
 void CameraSystem::OnDestroy() {
-    Camera::onPreRender.RemoveListener(preRender);
-    Camera::onPostRender.RemoveListener(postRender);
+    Camera::onPreRender().RemoveListener(preRender);
+    Camera::onPostRender().RemoveListener(postRender);
     if (Instance == this) Instance = nullptr;
 }
 

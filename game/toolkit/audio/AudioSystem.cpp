@@ -107,7 +107,7 @@ void AudioSystem::FadeBackgroundSong(AudioClip* clip) {
         });
     in->clip = clip;
     in->SetVolume(0);
-    if (clip && in->isActiveAndEnabled()) in->Play();
+    if (clip && in->IsActiveAndEnabled()) in->Play();
     LTween::Value(0, backgroundVolumn, FADE_BACKGROUND_SONG_TIME, [hin](float v) { if (hin) hin->SetVolume(v); })
         .SetTarget(in);
 }

@@ -52,7 +52,7 @@ void BackgroundMusic::PlayNormalMusic() {
 
 void BackgroundMusic::PlayVictoryMusic() {
     ++call;
-    if (audioVictory && audioVictory->isActiveAndEnabled()) audioVictory->Play();  // from its beginning
+    if (audioVictory && audioVictory->IsActiveAndEnabled()) audioVictory->Play();  // from its beginning
     Fade(audioVictory, victoryVolume, nullptr);
     Fade(audioNormal, 0, [](AudioSource* s) { s->Pause(); });
 }

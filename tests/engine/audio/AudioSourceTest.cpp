@@ -60,12 +60,12 @@ TEST_F(AudioTest, OneShotStopsExactlyAtItsClipLengthOnTheSteppedClock) {
     for (auto [frames, frequency, lastPlaying] : cases) {
         auto clip = Tone("fx", frames, frequency);
         source->PlayOneShot(clip.get(), 0.5f);
-        ASSERT_TRUE(source->isPlaying());
+        ASSERT_TRUE(source->IsPlaying());
         world.StepFrames(lastPlaying);
-        EXPECT_TRUE(source->isPlaying()) << frames << " @ " << frequency;
+        EXPECT_TRUE(source->IsPlaying()) << frames << " @ " << frequency;
         EXPECT_EQ(backend->Voices().size(), 1u);
         world.StepFrames(1);
-        EXPECT_FALSE(source->isPlaying()) << frames << " @ " << frequency;
+        EXPECT_FALSE(source->IsPlaying()) << frames << " @ " << frequency;
         EXPECT_TRUE(backend->Voices().empty()) << "the ended voice is released in the same frame";
     }
 }
@@ -87,13 +87,13 @@ TEST_F(AudioTest, PlayerThatWaitsForTheClipLengthFreesItselfTheFrameTheClipEnds)
     auto* player = object->AddComponent<OneShotPlayer>();
     player->clipToPlay = clip.get();
     world.StepFrames(1);  // Start plays it
-    ASSERT_TRUE(source->isPlaying());
+    ASSERT_TRUE(source->IsPlaying());
     world.StepFrames(44);
     EXPECT_TRUE(object->activeSelf());
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     world.StepFrames(1);
     EXPECT_FALSE(object->activeSelf());
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
     EXPECT_TRUE(backend->Voices().empty());
 }
 
@@ -106,15 +106,15 @@ TEST_F(AudioTest, MuteSilencesAtOnceAndKeepsTheClockRunning) {
     source->SetMute(true);
     ASSERT_NE(OnlyVoice(), nullptr);
     EXPECT_EQ(OnlyVoice()->volume, 0.0f);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     world.Advance(0.25);
     EXPECT_NEAR(source->time(), 0.5, 1e-9);
     source->SetMute(false);
     EXPECT_FLOAT_EQ(OnlyVoice()->volume, 0.8f);
     world.StepFrames(29);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     world.StepFrames(1);
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(source->time(), 0.0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(AudioTest, PauseHoldsThePositionAndUnPauseGoesOnFromIt) {
     source->Play();
     world.Advance(0.3);
     source->Pause();
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
     ASSERT_NE(OnlyVoice(), nullptr);
     EXPECT_TRUE(OnlyVoice()->paused);
     world.Advance(2.0);  // longer than the clip: a paused clip never ends
@@ -134,9 +134,9 @@ TEST_F(AudioTest, PauseHoldsThePositionAndUnPauseGoesOnFromIt) {
     world.Advance(0.2);
     EXPECT_NEAR(source->time(), 0.5, 1e-9);
     world.StepFrames(29);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     world.StepFrames(1);
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
 }
 
 TEST_F(AudioTest, LoopWrapsAndTurningLoopOffEndsAtTheEndOfTheCurrentPass) {
@@ -145,16 +145,16 @@ TEST_F(AudioTest, LoopWrapsAndTurningLoopOffEndsAtTheEndOfTheCurrentPass) {
     source->SetLoop(true);
     source->Play();
     world.Advance(1.25);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     EXPECT_NEAR(source->time(), 0.25, 1e-9);
     source->SetLoop(false);
     ASSERT_NE(OnlyVoice(), nullptr);
     EXPECT_FALSE(OnlyVoice()->loop);
     EXPECT_NEAR(OnlyVoice()->offset, 0.25, 1e-9) << "restarted where the pass stood";
     world.StepFrames(14);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     world.StepFrames(1);
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
 }
 
 TEST_F(AudioTest, VolumesMultiplyAndApplyToSoundingVoicesAtOnce) {
@@ -178,10 +178,10 @@ TEST_F(AudioTest, DisablingStopsAndEnablingPlaysFromTheStartWithPlayOnAwake) {
     source->PlayOneShot(clip.get());
     world.Advance(0.5);
     object->SetActive(false);
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
     EXPECT_TRUE(backend->Voices().empty());
     object->SetActive(true);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     EXPECT_EQ(source->time(), 0.0);
     EXPECT_EQ(backend->Voices().size(), 1u);
 }
@@ -198,7 +198,7 @@ TEST_F(AudioTest, PlayOnAnInactiveSourceOrWithoutAClipIsLoggedAndSkipped) {
     object->SetActive(true);
     source->PlayOneShot(nullptr);
     Debug::SetConsoleEnabled(true);
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
     EXPECT_TRUE(backend->Voices().empty());
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 4);
 }
@@ -209,9 +209,9 @@ TEST_F(AudioTest, ClockIsUnscaledAndSurvivesTimeScaleZero) {
     source->Play();
     Time::timeScale = 0;
     world.StepFrames(29);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     world.StepFrames(1);
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
     Time::timeScale = 1;
 }
 
@@ -225,9 +225,9 @@ TEST_F(AudioTest, SetTimeMovesThePlayheadAndStopRewinds) {
     world.Advance(0.25);
     source->SetTime(0.9);
     world.StepFrames(5);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     world.StepFrames(1);
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
     source->Play();
     world.Advance(0.1);
     source->Stop();
@@ -245,7 +245,7 @@ TEST_F(AudioTest, InstantiatedCopyKeepsSettingsButNotPlayback) {
     EXPECT_EQ(copy->clip, clip.get());
     EXPECT_FLOAT_EQ(copy->volume(), 0.3f);
     EXPECT_TRUE(copy->loop());
-    EXPECT_FALSE(copy->isPlaying());
+    EXPECT_FALSE(copy->IsPlaying());
 }
 
 TEST_F(AudioTest, VolumeFadeReachesTheDeviceEveryFrame) {
@@ -261,7 +261,7 @@ TEST_F(AudioTest, VolumeFadeReachesTheDeviceEveryFrame) {
     EXPECT_EQ(OnlyVoice()->volume, 0.0f);
     EXPECT_NEAR(source->volume(), 0.5f, 1e-4f);
     world.Advance(0.5);
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
 }
 
 }  // namespace

@@ -42,11 +42,11 @@ TEST(MixerBackend, SourceDrivesLoopingMixerChannels) {
     source->UnPause();
     EXPECT_EQ(Mix_Paused(ch), 0);
     world.Advance(2.5);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     EXPECT_EQ(Mix_Playing(ch), 1);
     source->SetTime(0.25);  // a looping voice restarted mid-clip: its tail, then whole loops
     world.Advance(1.0);
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     EXPECT_GE(PlayingChannel(), 0);
     source->Stop();
     EXPECT_EQ(Mix_Playing(-1), 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentStore.h"
 #include "engine/content/LoadContext.h"
@@ -226,4 +228,25 @@ TEST_F(PrefabTest, APrefabThatNeedsItselfFailsInsteadOfRecursing) {
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->GetComponent<Follower>()->sprite, nullptr);
     EXPECT_TRUE(log.ContainsSubstring("refers back to itself"));
+}
+
+TEST_F(PrefabTest, ComponentTypesBelongToTheWorldTheyWereRegisteredIn) {
+    const char* text = R"({ "name": "S", "components": [ { "type": "Spinner", "label": "x" } ] })";
+    auto parse = [&] {
+        LoadContext ctx("s.prefab.json", nullptr);
+        std::string error;
+        auto t = PrefabReader::Parse(text, ctx, &error);
+        return t && t->GetComponent<Spinner>();
+    };
+    ASSERT_TRUE(parse());
+    {
+        World other;  // the fixture's types are not registered here
+        EXPECT_FALSE(ComponentRegistry::IsRegistered("Spinner"));
+        EXPECT_FALSE(parse());
+        EXPECT_TRUE(log.ContainsSubstring("unknown component type 'Spinner'"));
+        ComponentRegistry::Register<Spinner>("Other");
+        EXPECT_TRUE(ComponentRegistry::IsRegistered("Other"));
+    }
+    EXPECT_TRUE(parse()) << "the fixture's world has its own types back";
+    EXPECT_FALSE(ComponentRegistry::IsRegistered("Other"));
 }

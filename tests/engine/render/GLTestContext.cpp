@@ -21,7 +21,7 @@ Context& Ctx() {
         o.height = gltest::MAX_SIZE;
         o.headless = true;
         LogCapture log;
-        if (!c.platform->Init(o) || !c.platform->hasGL()) {
+        if (!c.platform->Init(o) || !c.platform->HasGL()) {
             c.reason = "offscreen SDL/EGL context could not be made";
             for (auto& t : log.Texts()) c.reason += "; " + t;
             return c;

@@ -334,7 +334,7 @@ TEST(RenderParticles, BurstsRatesLifetimesAndSeeds) {
     p->Simulate(1.0f / 60);
     EXPECT_EQ(p->particleCount(), 15 + 60) << "0.75 s: second burst";
     for (int i = 0; i < 15; ++i) p->Simulate(1.0f / 60);  // to 1 s
-    EXPECT_FALSE(p->isPlaying()) << "not looping: stops at its duration";
+    EXPECT_FALSE(p->IsPlaying()) << "not looping: stops at its duration";
     EXPECT_EQ(p->particleCount(), 20 + 60) << "20 from the rate in one second, 60 from the bursts";
     for (int i = 0; i < 3 * 60 - 1; ++i) p->Simulate(1.0f / 60);
     EXPECT_EQ(p->particleCount(), 80) << "none is older than 4 s yet";

@@ -39,7 +39,7 @@ GL& Context() {
         o.width = W;
         o.height = H;
         o.headless = true;
-        g.ok = g.platform->Init(o) && g.platform->hasGL() && Renderer::InitGL();
+        g.ok = g.platform->Init(o) && g.platform->HasGL() && Renderer::InitGL();
         return g;
     }();
     return gl;

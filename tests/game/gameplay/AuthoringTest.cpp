@@ -112,9 +112,9 @@ TEST(FlagAuthoringJson, GeneratedTemplateHasTheGeneratorsElementsAtTheBorder) {
         EXPECT_EQ(e["position"], nlohmann::json::array({0.5, 0.25, 0})) << w.name;
         bool hasColor = false;
         for (auto& c : e["components"]) {
-            if (c["type"] == "FlagPaintElement") EXPECT_FLOAT_EQ(c["brushSpeed"].get<float>(), w.speed) << w.name;
-            if (c["type"] == "SplineComputer") EXPECT_EQ(c["splineType"], w.spline) << w.name;
-            if (c["type"] == "SpriteRenderer") EXPECT_EQ(c["sortingOrder"], w.order) << w.name;
+            if (c["type"] == "FlagPaintElement") { EXPECT_FLOAT_EQ(c["brushSpeed"].get<float>(), w.speed) << w.name; }
+            if (c["type"] == "SplineComputer") { EXPECT_EQ(c["splineType"], w.spline) << w.name; }
+            if (c["type"] == "SpriteRenderer") { EXPECT_EQ(c["sortingOrder"], w.order) << w.name; }
             hasColor |= c["type"] == "FlagPaintColor";
         }
         EXPECT_EQ(hasColor, w.color) << w.name;

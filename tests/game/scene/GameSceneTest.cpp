@@ -143,7 +143,7 @@ TEST_F(SceneTest, PaletteButtonsTappedOnScreenPickTheLevelsColours) {
     for (size_t i = 0; i < palette->buttons.size(); ++i) {
         bool shown = palette->buttons[i]->gameObject->activeInHierarchy();
         EXPECT_EQ(shown, i < colors.size()) << "button " << i;
-        if (shown) EXPECT_EQ(palette->buttons[i]->imgColor->color, colors[i]) << "button " << i;
+        if (shown) { EXPECT_EQ(palette->buttons[i]->imgColor->color, colors[i]) << "button " << i; }
     }
     ASSERT_GE(colors.size(), 2u);
 

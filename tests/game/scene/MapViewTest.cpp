@@ -155,7 +155,7 @@ TEST_F(MapViewTest, WholeMapPictureShowsFlagsUprightInTheirCountries) {
     po.width = WIDTH;
     po.height = HEIGHT;
     po.headless = true;
-    if (!platform->Init(po) || !platform->hasGL() || !Renderer::InitGL()) GTEST_SKIP() << "no headless GL context";
+    if (!platform->Init(po) || !platform->HasGL() || !Renderer::InitGL()) GTEST_SKIP() << "no headless GL context";
     Screen::SetSize(WIDTH, HEIGHT);
 
     GameObject* camObj = GameObject::Create("MapCamera");

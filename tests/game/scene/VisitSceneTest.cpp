@@ -71,7 +71,7 @@ Gl& Context() {
         o.height = H;
         o.headless = true;
         LogCapture quiet;
-        if (!g.platform->Init(o) || !g.platform->hasGL()) {
+        if (!g.platform->Init(o) || !g.platform->HasGL()) {
             g.platform = CreateNullPlatform();
             g.platform->Init(o);
             return g;
@@ -193,7 +193,7 @@ TEST_F(VisitSceneTest, ThePlaneCarriesItsShadowSmokeTrailAndEngine) {
     EXPECT_TRUE(p.audio->loop());
     EXPECT_FALSE(p.audio->playOnAwake);
     Step(0.5);
-    EXPECT_FALSE(p.audio->isPlaying());
+    EXPECT_FALSE(p.audio->IsPlaying());
 
     // The trail waits for a flight; its base width is what the flight's multiplier scales.
     EXPECT_EQ(p.trail->positionCount(), 0);
@@ -201,7 +201,7 @@ TEST_F(VisitSceneTest, ThePlaneCarriesItsShadowSmokeTrailAndEngine) {
     EXPECT_FLOAT_EQ(p.trail->startWidth, SceneVisit::TRAIL_WIDTH);
 
     // The smoke: nothing until asked, then one short puff that dies out by itself.
-    EXPECT_FALSE(p.smoke->isPlaying());
+    EXPECT_FALSE(p.smoke->IsPlaying());
     EXPECT_EQ(p.smoke->particleCount(), 0);
     p.smoke->Play();
     Step(0.25);

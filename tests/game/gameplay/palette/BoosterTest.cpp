@@ -20,7 +20,7 @@ TEST_F(PaletteTest, BoosterButtonsShowTheFreeCountOrTheAdvertIcon) {
                                 std::pair{ui.btnAutoDraw->txtFreeCount, ui.btnAutoDraw->imgAds}}) {
             EXPECT_EQ(txt->gameObject->activeSelf(), c.countShown) << "count " << c.count;
             EXPECT_EQ(ads->gameObject->activeSelf(), !c.countShown) << "count " << c.count;
-            if (c.countShown) EXPECT_EQ(txt->text(), std::to_string(c.count));
+            if (c.countShown) { EXPECT_EQ(txt->text(), std::to_string(c.count)); }
         }
     }
     // Both refresh themselves when they start.

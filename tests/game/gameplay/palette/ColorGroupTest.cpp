@@ -22,7 +22,7 @@ TEST_F(PaletteTest, ShowsExactlyTheLevelsColoursTintedInPaletteOrder) {
     for (size_t i = 0; i < palette->buttons.size(); ++i) {
         ColorButton* b = palette->buttons[i];
         EXPECT_EQ(b->gameObject->activeSelf(), i < 3) << "button " << i;
-        if (i < 3) EXPECT_EQ(b->imgColor->color, levelColors[i]) << "button " << i;
+        if (i < 3) { EXPECT_EQ(b->imgColor->color, levelColors[i]) << "button " << i; }
     }
 
     // Other palettes on the same buttons: more buttons shown, then fewer, then more colours than buttons.
@@ -35,7 +35,7 @@ TEST_F(PaletteTest, ShowsExactlyTheLevelsColoursTintedInPaletteOrder) {
             ColorButton* b = palette->buttons[i];
             bool want = int(i) < n;
             EXPECT_EQ(b->gameObject->activeSelf(), want) << n << " colours, button " << i;
-            if (want) EXPECT_EQ(b->imgColor->color, Level()->colors[i]) << n << " colours, button " << i;
+            if (want) { EXPECT_EQ(b->imgColor->color, Level()->colors[i]) << n << " colours, button " << i; }
             shown += b->gameObject->activeSelf();
         }
         EXPECT_EQ(shown, std::min(n, 8));

@@ -123,11 +123,11 @@ TEST_F(CameraShakeTest, SecondShakeServiceLogsAndTakesOverAndADeadOneLeavesTheCa
     CameraSystem* second = GameObject::Create("CameraSystem2")->AddComponent<CameraSystem>();
     EXPECT_TRUE(log.Contains("Only one InputManager allow to exist"));
     EXPECT_EQ(CameraSystem::Instance, second);
-    size_t hooks = Camera::onPreRender.ListenerCount();
+    size_t hooks = Camera::onPreRender().ListenerCount();
     DestroyImmediate(shake->gameObject);
     EXPECT_EQ(CameraSystem::Instance, second);
-    EXPECT_EQ(Camera::onPreRender.ListenerCount(), hooks - 1);
-    EXPECT_EQ(Camera::onPostRender.ListenerCount(), hooks - 1);
+    EXPECT_EQ(Camera::onPreRender().ListenerCount(), hooks - 1);
+    EXPECT_EQ(Camera::onPostRender().ListenerCount(), hooks - 1);
     DestroyImmediate(second->gameObject);
     EXPECT_EQ(CameraSystem::Instance, nullptr);
     const Vector3 logical = cam->transform()->localPosition();

@@ -82,7 +82,7 @@ TEST_F(FlightTest, OneFlightRunsTheTakeOffTurnMoveAndLandingAtTheirTimes) {
         world.Step(DT);
         run.push_back({Now(), Scale(), plane->transform()->eulerAngles().z, PlanePos().x, camera->orthographicSize,
                        shake->shakeTime, source->volume(), shadow->localPosition().x, shadow->localScale().x,
-                       popup->activeSelf(), smoke->isPlaying(), source->isPlaying(), trail->positionCount()});
+                       popup->activeSelf(), smoke->IsPlaying(), source->IsPlaying(), trail->positionCount()});
     }
     // The first sample at or after which `pred` holds; chained steps may each end up to a frame late.
     auto first = [&](auto pred, double from = 0) {
@@ -195,11 +195,11 @@ TEST_F(FlightTest, EngineSoundFollowsTheSoundSetting) {
         float loudest = 0;
         while (Now() < 2.6 + 1.84 + 3.5) {
             world.Step(DT);
-            everPlayed |= source->isPlaying();
-            if (source->isPlaying()) loudest = std::max(loudest, source->volume());
+            everPlayed |= source->IsPlaying();
+            if (source->IsPlaying()) loudest = std::max(loudest, source->volume());
         }
         EXPECT_EQ(everPlayed, on);
-        EXPECT_FALSE(source->isPlaying());
+        EXPECT_FALSE(source->IsPlaying());
         if (on) {
             EXPECT_FLOAT_EQ(loudest, PlaneMovement::PLANE_SOUND_VOLUMNE);
             EXPECT_EQ(source->volume(), 0);
@@ -214,7 +214,7 @@ TEST_F(FlightTest, EnablingThePlaneRewindsAndStopsTheEngine) {
     source->SetTime(3);
     plane->gameObject->SetActive(false);
     plane->gameObject->SetActive(true);
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(source->time(), 0);
 }
 

@@ -72,16 +72,16 @@ TEST_F(AudioGameTest, AudioSystemChannelsFollowSoundButTheButtonChannelAlwaysPla
     AudioClip* fx = Clip("fx", 0.3);
     AudioClip* other = Clip("other", 0.3);
     audio->PlaySound(fx, 2);
-    EXPECT_TRUE(audio->chanels[2]->isPlaying());
+    EXPECT_TRUE(audio->chanels[2]->IsPlaying());
     audio->PlaySound(other, 2);
     EXPECT_EQ(VoicesOf(fx), 0) << "a new sound on a channel cuts the old one";
     EXPECT_EQ(VoicesOf(other), 1);
 
     SetSetting(SettingKey::Sound, false);
     audio->PlaySound(fx, 1);
-    EXPECT_FALSE(audio->chanels[1]->isPlaying());
+    EXPECT_FALSE(audio->chanels[1]->IsPlaying());
     audio->PlayButtonSound();
-    EXPECT_TRUE(audio->chanels[AudioSystem::BUTTON_CHANEL]->isPlaying()) << "the button channel ignores Sound";
+    EXPECT_TRUE(audio->chanels[AudioSystem::BUTTON_CHANEL]->IsPlaying()) << "the button channel ignores Sound";
     audio->PlaySound(fx, 7);
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0) << "Sound off: not even looked at";
     SetSetting(SettingKey::Sound, true);
@@ -132,13 +132,13 @@ TEST_F(AudioGameTest, BackgroundSongsCrossFadeLinearlyAndANewerSongKeepsPlaying)
 
     audio->FadeBackgroundSong(b);
     EXPECT_EQ(audio->backgroundChanel, 0);
-    EXPECT_TRUE(audio->chanelBgSong2->isPlaying());
+    EXPECT_TRUE(audio->chanelBgSong2->IsPlaying());
     world.Advance(1.0);
     audio->FadeBackgroundSong(a);  // back before the fades ended
     world.Advance(4.5);            // b's fade-out was set to stop chanelBgSong at its end
-    EXPECT_TRUE(audio->chanelBgSong->isPlaying()) << "a newer call handed it a song: it plays on";
+    EXPECT_TRUE(audio->chanelBgSong->IsPlaying()) << "a newer call handed it a song: it plays on";
     world.Advance(1.0);
-    EXPECT_FALSE(audio->chanelBgSong2->isPlaying());
+    EXPECT_FALSE(audio->chanelBgSong2->IsPlaying());
     EXPECT_FLOAT_EQ(audio->chanelBgSong->volume(), 0.6f);
 
     audio->SetBGM(false);
@@ -164,7 +164,7 @@ TEST_F(AudioGameTest, SFXSystemRecyclesPlayersAfterTheClipAndIgnoresSound) {
     sfx->Play("swoosh");
     ASSERT_EQ(sfx->enabledAudio.size(), 2u);
     AudioSource* first = sfx->enabledAudio[0];
-    EXPECT_TRUE(first->isPlaying()) << "Sound off does not matter here";
+    EXPECT_TRUE(first->IsPlaying()) << "Sound off does not matter here";
     EXPECT_FALSE(first->mute());
     world.StepFrames(11);
     EXPECT_TRUE(first->gameObject->activeSelf());

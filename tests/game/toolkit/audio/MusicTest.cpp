@@ -48,8 +48,8 @@ TEST_F(MusicTest, BothTracksStartSilentAndTheNormalOneRisesOverThreeSeconds) {
     EXPECT_NEAR(normal->volume(), Eased(0, 0.8f, 1.5f), 0.02f) << "the main library's default ease, not linear";
     world.Advance(1.6);
     EXPECT_FLOAT_EQ(normal->volume(), 0.8f);
-    EXPECT_TRUE(normal->isPlaying());
-    EXPECT_FALSE(victory->isPlaying());
+    EXPECT_TRUE(normal->IsPlaying());
+    EXPECT_FALSE(victory->IsPlaying());
 }
 
 TEST_F(MusicTest, VictoryStartsOverAndTheNormalTrackPausesWhereItWas) {
@@ -57,21 +57,21 @@ TEST_F(MusicTest, VictoryStartsOverAndTheNormalTrackPausesWhereItWas) {
     world.Advance(3.1);
     double normalAt = normal->time();
     music->PlayVictoryMusic();
-    EXPECT_TRUE(victory->isPlaying());
+    EXPECT_TRUE(victory->IsPlaying());
     EXPECT_NEAR(victory->time(), 0, 1e-9);
     world.Advance(3.1);
     EXPECT_FLOAT_EQ(victory->volume(), 0.5f);
     EXPECT_FLOAT_EQ(normal->volume(), 0);
-    EXPECT_TRUE(normal->isPaused());
+    EXPECT_TRUE(normal->IsPaused());
     EXPECT_NEAR(normal->time(), normalAt + 3.0, 0.05);
 
     double pausedAt = normal->time();
     music->PlayNormalMusic();
-    EXPECT_FALSE(normal->isPaused());
+    EXPECT_FALSE(normal->IsPaused());
     EXPECT_NEAR(normal->time(), pausedAt, 1e-9) << "it resumes where it was";
     world.Advance(3.1);
     EXPECT_FLOAT_EQ(normal->volume(), 0.8f);
-    EXPECT_FALSE(victory->isPlaying()) << "the victory track stops at the end of its fade";
+    EXPECT_FALSE(victory->IsPlaying()) << "the victory track stops at the end of its fade";
 }
 
 TEST_F(MusicTest, BackToNormalWithinTheFadeRisesFromWhereTheFadeOutHadReachedAndKeepsPlaying) {
@@ -85,11 +85,11 @@ TEST_F(MusicTest, BackToNormalWithinTheFadeRisesFromWhereTheFadeOutHadReachedAnd
     world.StepFrames(1);
     EXPECT_NEAR(normal->volume(), reached, 0.03f) << "no jump";
     world.Advance(2.5);  // the old fade-out of the normal track has ended by now
-    EXPECT_FALSE(normal->isPaused()) << "an older fade-out may not pause the track the newer call brought back";
-    EXPECT_TRUE(normal->isPlaying());
+    EXPECT_FALSE(normal->IsPaused()) << "an older fade-out may not pause the track the newer call brought back";
+    EXPECT_TRUE(normal->IsPlaying());
     world.Advance(1.0);
     EXPECT_FLOAT_EQ(normal->volume(), 0.8f);
-    EXPECT_FALSE(victory->isPlaying());
+    EXPECT_FALSE(victory->IsPlaying());
 }
 
 TEST_F(MusicTest, MusicOffMutesBothTracksWhileTheirFadesGoOn) {
@@ -112,6 +112,6 @@ TEST_F(MusicTest, AFadeWhoseTrackIsGoneDoesNothing) {
     music->PlayVictoryMusic();
     DestroyImmediate(victory->gameObject);
     world.Advance(3.5);
-    EXPECT_TRUE(normal->isPaused());
+    EXPECT_TRUE(normal->IsPaused());
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }

@@ -139,14 +139,14 @@ TEST_F(SoundManagerTest, TheByNamePoolGivesLoopingAndUnstartedPlayers) {
     EXPECT_TRUE(looping->mute()) << "Sound is off";
     EXPECT_FLOAT_EQ(looping->volume(), 0.5f);
     world.Advance(2.0);
-    EXPECT_TRUE(looping->isPlaying()) << "a loop outlives its clip's length";
+    EXPECT_TRUE(looping->IsPlaying()) << "a loop outlives its clip's length";
 
     AudioClip* tap = Clip("tap", 0.1);
     AudioSource* idle = manager->GetAudioSource(tap);
     ASSERT_NE(idle, nullptr);
     EXPECT_NE(idle, looping);
     EXPECT_EQ(idle->clip, tap);
-    EXPECT_FALSE(idle->isPlaying());
+    EXPECT_FALSE(idle->IsPlaying());
     manager->audioSourceName = "NoSuchPlayer";
     EXPECT_EQ(manager->GetAudioSource(tap), nullptr);
     Resources::RemoveSearchPath(dir.Root());

@@ -87,7 +87,7 @@ protected:
     bool TapSounds(Vector2 p) {
         audio->chanels[AudioSystem::BUTTON_CHANEL]->Stop();
         EventSystem::current()->Tap(p);
-        return audio->chanels[AudioSystem::BUTTON_CHANEL]->isPlaying();
+        return audio->chanels[AudioSystem::BUTTON_CHANEL]->IsPlaying();
     }
     bool Shown(Button* b) const { return b->gameObject->activeInHierarchy(); }
 
