@@ -241,6 +241,7 @@ TEST(DriveMode, NumbersOutOfRangeAndDeepCommandsAreRefusedNotWrapped) {
     EXPECT_EQ(a[a.size() - 3]["id"], json::parse(std::string(63, '[') + std::string(63, ']')));
     EXPECT_EQ(a[a.size() - 2]["stepped"], 2);
     EXPECT_EQ(a[a.size() - 2]["id"], "two");
+}
 
 TEST(DriveMode, ScratchCardRubbedHalfwayShowsThePrizeWhereItWasRubbed) {
     auto dir = TempDir("scratch");
