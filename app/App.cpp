@@ -6,6 +6,7 @@
 #include "app/AppGame.h"
 #include "app/AppScenes.h"
 #include "app/DriveSession.h"
+#include "app/QuitSignals.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -28,6 +29,7 @@ void SaveShot(const std::string& path) {
 }  // namespace
 
 int RunApp(const AppOptions& o) {
+    QuitSignals::Install();
     if (!o.dataDir.empty()) Application::SetPersistentDataPath(o.dataDir);
     Debug::SetLogFile(Application::persistentDataPath() + "/log.txt");
     // Drive answers own stdout; log lines go to stderr and the log file.
@@ -68,12 +70,12 @@ int RunApp(const AppOptions& o) {
             code = AppGame::RunAutoplay(world, o, canRender);
         } else if (o.drive) {
             DriveSession session(world, canRender);
-            code = session.Run(std::cin, std::cout);
+            code = session.RunStdin(std::cout);
         } else {
             FramePacer pacer;
             bool stepped = o.headless || o.stepped;
             int frame = 0;
-            while (!Application::quitRequested()) {
+            while (!QuitSignals::Check()) {
                 if (!platform->PumpEvents()) break;
                 double dt = pacer.WaitForNextFrame();
                 if (stepped) dt = Time::STEP;
@@ -92,5 +94,5 @@ int RunApp(const AppOptions& o) {
     }
     Renderer::ShutdownGL();
     platform->Shutdown();
-    return code;
+    return QuitSignals::ExitCode(code);
 }

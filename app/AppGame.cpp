@@ -8,6 +8,7 @@
 
 #include "app/AppScenes.h"
 #include "app/DriveSession.h"
+#include "app/QuitSignals.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
@@ -46,7 +47,7 @@ void AppGame::Register(const AppOptions& o) {
 int AppGame::RunAutoplay(World& world, const AppOptions& o, bool canRender) {
     Autoplay player(o.autoplay);
     int frames = 0;
-    while (!player.done() && !player.failed() && !Application::quitRequested()) {
+    while (!player.done() && !player.failed() && !QuitSignals::Check()) {
         player.BeforeFrame();
         world.Step(Time::STEP);
         if (canRender && ++frames % RENDER_EVERY == 0) Renderer::Render();
@@ -65,6 +66,7 @@ int AppGame::RunAutoplay(World& world, const AppOptions& o, bool canRender) {
                               {"level", GameSystem::userdata ? GameSystem::userdata->level : -1},
                               {"peakRssKB", usage.ru_maxrss}};
     if (player.failed()) summary["error"] = player.failureReason();
+    else if (!player.done() && QuitSignals::Received()) summary["error"] = "interrupted by a signal";
     std::cout << summary.dump() << std::endl;
     Debug::Log("autoplay: " + summary.dump());
     return player.done() ? 0 : 1;

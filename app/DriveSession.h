@@ -20,12 +20,22 @@ public:
     DriveSession& operator=(const DriveSession&) = delete;
 
     nlohmann::json Handle(const nlohmann::json& command);
-    nlohmann::json HandleLine(const std::string& line);  // malformed JSON answers an error
-    // Reads until "quit" or end of input; returns the process exit code.
+    // Malformed JSON, or JSON nested deeper than MAX_COMMAND_DEPTH, answers an error.
+    nlohmann::json HandleLine(const std::string& line);
+    // Reads until "quit", the end of input or a quit signal; returns the process exit code.
     int Run(std::istream& in, std::ostream& out);
+    // The same from standard input, where a quit signal also ends a wait for the next line.
+    int RunStdin(std::ostream& out);
     bool quit() const { return quitRequested; }
 
     static constexpr size_t MAX_LOG_LINES = 2000;  // kept between snapshots; older ones are dropped
+    // A command is a flat object; an id may carry a little structure. Anything deeper is refused
+    // before it is built, as echoing it would recurse once a level.
+    static constexpr int MAX_COMMAND_DEPTH = 64;
+    static constexpr int MAX_FRAMES = 2160000;      // 10 hours of game time
+    static constexpr double MAX_SECONDS = 36000;
+    static constexpr double MAX_COORDINATE = 1e6;   // screen pixels either way
+    static constexpr double MAX_WALL_OFFSET = 3155760000;  // 100 years, seconds either way
 
     // Commands that the game adds (docs/drive.md lists them). The handler gets the command and a
     // stepper that runs frames exactly as "step" does; its answer gets "frame" and "id" added.
@@ -43,7 +53,9 @@ private:
     nlohmann::json WallClock(const nlohmann::json& c);
     // The screen point of a path or of x/y in the command; false with `error` set.
     bool ResolvePoint(const nlohmann::json& c, Vector2& out, std::string& error);
-    void StepFrames(int frames);
+    // Runs up to `frames` frames; fewer when the run is asked to quit. Returns how many ran.
+    int StepFrames(int frames);
+    int Loop(const std::function<bool(std::string&)>& nextLine, std::ostream& out);
 
     World& world;
     bool canRender;

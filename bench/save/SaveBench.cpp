@@ -1,6 +1,7 @@
 // SaveUserDataToLocal of a player who has finished 204 countries, against the bare minimum any
 // safe whole-file replace costs: write the same bytes to a temporary, fsync, rename. Wall time,
-// since the disk dominates. Goal: the save within 1.5x of the bare replace.
+// since the disk dominates. Goal: the save within 1.5x of the bare replace. And the load at
+// start-up of a record of 1,000 to 100,000 countries.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -118,6 +119,29 @@ void BM_SaveVsBareInTurns(benchmark::State& state) {
     GameSystem::userdata.reset();
 }
 
+// A save file of `state.range(0)` countries read at start-up: LoadUserData from the file (read,
+// parse, record, the two log lines of the whole record, CheckValid). Goal: 100,000 countries in
+// well under 1 s; the time grows in step with the file.
+void BM_LoadUserDataCountries(benchmark::State& state) {
+    DataFolder folder;
+    auto u = PlayedRecord();
+    u->countryLib->clear();
+    for (int64_t i = 0; i < state.range(0); ++i)
+        u->countryLib->emplace("COUNTRY " + std::to_string(1000000 + i * 7919 % 1000003), LevelState::Finish);
+    std::string text = MossgroveGames::FileUtilities::SerializeObjectToText(*u);
+    MossgroveGames::FileUtilities::SaveFile(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                                            GameSystem::USER_DATA_FILE_NAME);
+    for (auto _ : state) {
+        GameSystem::userdata.reset();
+        GameSystem::LoadUserData();
+        if (!GameSystem::userdata || GameSystem::userdata->countryLib->size() != u->countryLib->size())
+            state.SkipWithError("the record did not load whole");
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+    state.SetComplexityN(state.range(0));
+    GameSystem::userdata.reset();
+}
+
 void BM_SerializeOnly(benchmark::State& state) {
     auto u = PlayedRecord();
     for (auto _ : state) benchmark::DoNotOptimize(MossgroveGames::FileUtilities::SerializeObjectToText(*u));
@@ -128,4 +152,5 @@ BENCHMARK(BM_SaveUserDataToLocal)->UseRealTime()->Unit(benchmark::kMicrosecond)-
 BENCHMARK(BM_BareWriteFsyncRename)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_SaveVsBareInTurns)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_SerializeOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadUserDataCountries)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK_MAIN();

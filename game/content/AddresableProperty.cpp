@@ -35,6 +35,11 @@ void Continue(const std::shared_ptr<WalkState>& w) {
 }
 }  // namespace
 
+const std::string& AddresableProperty::AssetName(int index) const {
+    static const std::string none;
+    return index >= 0 && index < static_cast<int>(assetNames.size()) ? assetNames[static_cast<size_t>(index)] : none;
+}
+
 ContentStore* AddresableProperty::Store() const {
     ContentStore* store = ContentStore::Current();
     if (!store) Debug::LogError("AddresableProperty: no content store (no world)");

@@ -20,6 +20,9 @@ public:
     using LoadCallback = std::function<void(Object*)>;
 
     std::vector<ContentReference> assetReferents;
+    // The object name each entry loads as, where the pack says it before loading (a level list:
+    // the country of each level); empty, or shorter than the list, where it does not.
+    std::vector<std::string> assetNames;
     bool ready = false;  // set once LoadAllRef has been through the whole list; never reset
 
     // Country object names of the world map, filled by the map's CheckCountry tool; input to the
@@ -27,6 +30,7 @@ public:
     static inline std::vector<std::string> countryNames;
 
     int refCount() const { return static_cast<int>(assetReferents.size()); }
+    const std::string& AssetName(int index) const;  // "" when the list does not say
 
     // Entry `index` of the list; out of range logs "invalid index <index>".
     LoadTask LoadAsset(int index, LoadCallback onLoadComplete);

@@ -1,5 +1,7 @@
 #include "game/content/AddressableManager.h"
 
+#include <memory>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "game/services/IRemoteConfig.h"
@@ -40,6 +42,86 @@ LoadTask AddressableManager::LoadLevel(int index, AddresableProperty::LoadCallba
         return LoadTask::Done(nullptr);
     }
     return p->LoadAsset(index, std::move(onLoadComplete));
+}
+
+int AddressableManager::LevelIndex(int level, int count) {
+    if (count <= 0) return 0;
+    int index = level % count;
+    return index < 0 ? index + count : index;
+}
+
+namespace {
+struct LevelWalk {
+    Handle<AddressableManager> manager;
+    std::vector<int> order;  // the asked-for level first
+    size_t next = 0;
+    AddresableProperty::LoadCallback done;
+    std::function<void()> none;
+};
+
+std::string Named(const AddresableProperty& list, int index) {
+    const std::string& key = list.assetReferents[static_cast<size_t>(index)].subObjectName;
+    return std::to_string(index) + (key.empty() ? std::string() : " (" + key + ")");
+}
+
+// Loads that end at once are taken in a loop, so a list of failures does not nest a call each.
+void TryNext(const std::shared_ptr<LevelWalk>& w) {
+    while (w->manager && w->next < w->order.size()) {
+        AddresableProperty* list = w->manager->levelProperty();
+        size_t tried = w->next++;
+        int index = w->order[tried];
+        if (!list || index >= list->refCount()) break;  // the list changed under the walk
+        LoadTask task = list->LoadAsset(index, nullptr);
+        auto settle = [w, tried](Object* asset) {
+            if (!asset) return false;
+            if (tried > 0)
+                if (AddresableProperty* l = w->manager ? w->manager->levelProperty() : nullptr)
+                    Debug::LogError("Level " + Named(*l, w->order[0]) + " cannot be loaded; level " +
+                                    Named(*l, w->order[tried]) + " is played instead");
+            if (w->done) w->done(asset);
+            return true;
+        };
+        if (!task.IsDone()) {
+            task.OnEnd([w, settle](Object* asset) {
+                if (!settle(asset)) TryNext(w);
+            });
+            return;
+        }
+        if (settle(task.Result())) return;
+    }
+    if (!w->manager) return;
+    Debug::LogError("No level of the active list can be loaded (" + std::to_string(w->order.size()) + " tried)");
+    if (w->none) w->none();
+}
+}  // namespace
+
+void AddressableManager::LoadLevelOrNext(int index, std::function<bool(const std::string&)> passOver,
+                                         AddresableProperty::LoadCallback onLoadComplete,
+                                         std::function<void()> onNoneLoads) {
+    AddresableProperty* list = levelProperty();
+    int count = list ? list->refCount() : 0;
+    if (!list || count == 0) {
+        Debug::LogError("AddressableManager: no level in the active list, level " + std::to_string(index) + " not loaded");
+        if (onNoneLoads) onNoneLoads();
+        return;
+    }
+    if (index < 0 || index >= count) {
+        list->LoadAsset(index, nullptr);  // logs "invalid index"
+        return;
+    }
+    auto w = std::make_shared<LevelWalk>();
+    w->manager = Handle<AddressableManager>(this);
+    w->done = std::move(onLoadComplete);
+    w->none = std::move(onNoneLoads);
+    w->order.push_back(index);
+    std::vector<int> later;
+    for (int k = 1; k < count; ++k) {
+        int i = (index + k) % count;
+        const std::string& name = list->AssetName(i);
+        (passOver && !name.empty() && passOver(name) ? later : w->order).push_back(i);
+    }
+    w->order.insert(w->order.end(), later.begin(), later.end());
+    TryNext(w);
 }
 
 LoadTask AddressableManager::LoadLevel(const std::string& name, AddresableProperty::LoadCallback onLoadComplete) {

@@ -23,6 +23,16 @@ public:
     int CustomObjectCount() const;
 
     LoadTask LoadLevel(int index, AddresableProperty::LoadCallback onLoadComplete);
+    // A level that cannot be loaded must not hold the player up: level `index` of the active
+    // list, else the next one after it that loads, going round the list. Levels whose country
+    // `passOver` names (the ones already drawn, say) are tried after all the others. Each level
+    // that fails is logged, and is tried first again the next time it is asked for. When none
+    // loads, `onNoneLoads` runs (after the log line). An index outside the list is refused as
+    // LoadLevel refuses it.
+    void LoadLevelOrNext(int index, std::function<bool(const std::string& country)> passOver,
+                         AddresableProperty::LoadCallback onLoadComplete, std::function<void()> onNoneLoads);
+    // `level` modulo `count` as a list index: 0..count-1, a negative level too (-1 is the last).
+    static int LevelIndex(int level, int count);
     LoadTask LoadLevel(const std::string& name, AddresableProperty::LoadCallback onLoadComplete);
     LoadTask LoadCustomObject(int index, AddresableProperty::LoadCallback onLoadComplete);
     LoadTask LoadCustomObject(const std::string& name, AddresableProperty::LoadCallback onLoadComplete);

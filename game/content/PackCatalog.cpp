@@ -126,6 +126,7 @@ void PackCatalog::Fill(AddressableManager& manager) const {
         GameObject* g = GameObject::Create(levelOrders[i].name, parent);
         auto* list = g->AddComponent<AddresableProperty>();
         list->assetReferents = LevelReferences(i);
+        for (auto& key : levelOrders[i].keys) list->assetNames.push_back(levels.at(key).countryName);
         manager.levelProperties.push_back(list);
     }
     GameObject* custom = GameObject::Create("CustomObjects", parent);

@@ -103,7 +103,17 @@ std::optional<std::vector<uint8_t>> FileUtilities::LoadFile(const std::string& f
         Debug::LogError("Cannot open file " + path);
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    // One read of the whole file where its size is known (a save of many countries is megabytes).
+    std::error_code sizeError;
+    uintmax_t size = fs::file_size(path, sizeError);
+    if (!sizeError) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
+    }
+    bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());  // what grew since
     if (in.bad()) {
         Debug::LogError("Cannot read file " + path);
         return std::nullopt;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
+#include "game/core/JsonRead.h"
 #include "game/core/JsonText.h"
 
 namespace MossgroveGames {
@@ -34,8 +35,8 @@ public:
                                                            bool isAbsolutePath = false);
 
     // The object operations work for any type with nlohmann to_json / from_json on ordered_json.
-    // Reading throws (nlohmann's parse error, JsonRead::Error) on text that is not a valid T;
-    // the JSON text null gives nothing.
+    // Reading throws (nlohmann's parse error, JsonRead::Error) on text that is not a valid T, and
+    // on text nested deeper than JsonRead::MAX_DEPTH; the JSON text null gives nothing.
     template <class T>
     static std::string SerializeObjectToText(const T& data) {
         nlohmann::ordered_json j = data;
@@ -77,7 +78,7 @@ public:
             Debug::LogWarning("Trying to de-serialize object from empty text T_T, wtf man?");
             return std::nullopt;
         }
-        auto j = nlohmann::ordered_json::parse(text);
+        auto j = JsonRead::Parse(text);
         if (j.is_null()) return std::nullopt;
         return j.template get<T>();
     }

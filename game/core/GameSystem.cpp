@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -40,6 +41,10 @@ void GameSystem::OnDestroy() {
 void GameSystem::LoadUserData() {
     try {
         Debug::Log("Load user data");
+        // Saves killed mid-write left their temporaries; nothing of this run is writing yet.
+        std::string path = FileUtilities::GetWritablePath(USER_DATA_FILE_NAME, "");
+        if (int stale = AtomicFile::RemoveStaleTemporaries(path))
+            Debug::Log("Removed " + std::to_string(stale) + " stale temporary save file" + (stale > 1 ? "s" : ""));
         if (!FileUtilities::IsFileExist(USER_DATA_FILE_NAME)) {
             Debug::Log("file not found, create new file");
             userdata = std::make_unique<UserData>();

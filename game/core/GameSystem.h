@@ -17,7 +17,8 @@ public:
     static inline std::unique_ptr<UserData> userdata;  // always set once the first boot object woke
     static constexpr const char* USER_DATA_FILE_NAME = "user_data";
 
-    // Reads the save file into userdata, falling back to the old layout and then to defaults.
+    // Reads the save file into userdata, falling back to the old layout and then to defaults. First
+    // deletes what saves killed mid-write left behind (AtomicFile::RemoveStaleTemporaries).
     static void LoadUserData();
     // Rewrites the save file now. A failed write is logged and changes nothing: the previous file
     // stays on disk and the record in memory. True when the file was written.

@@ -17,6 +17,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A record nests three deep. Anything far deeper is damage, and every walk over such a value
+// (writing it, copying it) recurses once a level: the reader refuses it before it is built.
+constexpr size_t MAX_DEPTH = 100;
+
+// JSON text to a value for a record. Members keep the file's order and are added in time linear in
+// the text; a repeated member keeps its first place and takes the last value. Nesting deeper than
+// MAX_DEPTH throws Error; an unpaired surrogate escape ("\ud800") reads as U+FFFD, with a
+// warning, so one broken character does not cost the record. Other bad text throws nlohmann's
+// parse error.
+json Parse(std::string_view text);
+
+// The message names the value by its first 80 characters, written without walking the rest.
 [[noreturn]] void Fail(const json& value, std::string_view type, const std::string& path);
 std::string Member(const std::string& path, std::string_view name);  // "a" + "b" -> "a.b"
 std::string Index(const std::string& path, size_t i);                // "a[3]"

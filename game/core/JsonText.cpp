@@ -45,7 +45,11 @@ void AppendString(std::string& out, const std::string& raw) {
     out += '"';
 }
 
-void DumpInto(std::string& out, const json& v) {
+// Writes `v`; once `out` is longer than `limit` it stops, leaving the rest of the value unwalked.
+// Every level writes a character before it goes down, so the depth it reaches stays within the
+// limit too.
+void DumpInto(std::string& out, const json& v, size_t limit) {
+    if (out.size() > limit) return;
     switch (v.type()) {
         case json::value_t::object: {
             out += '{';
@@ -53,9 +57,10 @@ void DumpInto(std::string& out, const json& v) {
             for (auto it = v.begin(); it != v.end(); ++it) {
                 if (!first) out += ',';
                 first = false;
+                if (out.size() > limit) return;
                 AppendString(out, it.key());
                 out += ':';
-                DumpInto(out, it.value());
+                DumpInto(out, it.value(), limit);
             }
             out += '}';
             break;
@@ -64,9 +69,10 @@ void DumpInto(std::string& out, const json& v) {
             out += '[';
             bool first = true;
             for (auto& e : v) {
+                if (out.size() > limit) return;
                 if (!first) out += ',';
                 first = false;
-                DumpInto(out, e);
+                DumpInto(out, e, limit);
             }
             out += ']';
             break;
@@ -105,6 +111,12 @@ std::string JsonText::FormatDouble(double d) {
 std::string JsonText::Dump(const nlohmann::ordered_json& value) {
     std::string out;
     out.reserve(1024);
-    DumpInto(out, value);
+    DumpInto(out, value, std::string::npos);
+    return out;
+}
+
+std::string JsonText::Excerpt(const nlohmann::ordered_json& value, size_t maxChars) {
+    std::string out;
+    DumpInto(out, value, maxChars);
     return out;
 }

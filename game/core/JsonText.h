@@ -9,5 +9,8 @@
 
 namespace JsonText {
 std::string Dump(const nlohmann::ordered_json& value);
+// The start of Dump's text, a little over maxChars long when the value is longer, written without
+// walking the rest of the value.
+std::string Excerpt(const nlohmann::ordered_json& value, size_t maxChars);
 std::string FormatDouble(double value);
 }  // namespace JsonText

@@ -1,11 +1,13 @@
 #pragma once
-// A small map that keeps keys in insertion order, so the save file lists countries in the order
-// they were finished and reads back the same way. Lookups are linear: the record's maps hold a
-// few hundred entries at most. (nlohmann::ordered_map stores const keys and cannot be
-// copy-assigned, which the record needs.)
-#include <algorithm>
+// A map that keeps keys in insertion order, so the save file lists countries in the order they
+// were finished and reads back the same way. A hash index beside the list makes lookups and
+// additions constant time: a record read from a file of n countries costs time linear in n.
+// (nlohmann::ordered_map stores const keys and cannot be copy-assigned, which the record needs,
+// and its lookups are linear.)
 #include <cstddef>
+#include <initializer_list>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,29 +29,37 @@ public:
     const_iterator end() const { return items.end(); }
     size_t size() const { return items.size(); }
     bool empty() const { return items.empty(); }
-    void clear() { items.clear(); }
+    void clear() {
+        items.clear();
+        index.clear();
+    }
+    void reserve(size_t n) {
+        items.reserve(n);
+        index.reserve(n);
+    }
 
     iterator find(const K& key) {
-        return std::find_if(items.begin(), items.end(), [&](const value_type& kv) { return kv.first == key; });
+        auto it = index.find(key);
+        return it == index.end() ? items.end() : items.begin() + static_cast<std::ptrdiff_t>(it->second);
     }
     const_iterator find(const K& key) const {
-        return std::find_if(items.begin(), items.end(), [&](const value_type& kv) { return kv.first == key; });
+        auto it = index.find(key);
+        return it == index.end() ? items.end() : items.begin() + static_cast<std::ptrdiff_t>(it->second);
     }
-    bool contains(const K& key) const { return find(key) != end(); }
-    size_t count(const K& key) const { return contains(key) ? 1 : 0; }
+    bool contains(const K& key) const { return index.count(key) != 0; }
+    size_t count(const K& key) const { return index.count(key); }
 
     // Adds at the end when missing; an existing key keeps its place.
     V& operator[](const K& key) {
-        auto it = find(key);
-        if (it != end()) return it->second;
-        items.emplace_back(key, V{});
-        return items.back().second;
+        auto [it, added] = index.emplace(key, items.size());
+        if (added) items.emplace_back(key, V{});
+        return items[it->second].second;
     }
     // False (and no change) when the key is already there.
     bool emplace(const K& key, V value) {
-        if (contains(key)) return false;
-        items.emplace_back(key, std::move(value));
-        return true;
+        auto [it, added] = index.emplace(key, items.size());
+        if (added) items.emplace_back(key, std::move(value));
+        return added;
     }
     V& at(const K& key) {
         auto it = find(key);
@@ -61,15 +71,21 @@ public:
         if (it == end()) throw std::out_of_range("OrderedDictionary::at: no such key");
         return it->second;
     }
+    // Linear: every later entry moves up one place.
     bool erase(const K& key) {
-        auto it = find(key);
-        if (it == end()) return false;
-        items.erase(it);
+        auto it = index.find(key);
+        if (it == index.end()) return false;
+        size_t at = it->second;
+        index.erase(it);
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+        for (size_t i = at; i < items.size(); ++i) index[items[i].first] = i;
         return true;
     }
 
-    bool operator==(const OrderedDictionary&) const = default;
+    // Same entries in the same order; the index follows from them.
+    bool operator==(const OrderedDictionary& other) const { return items == other.items; }
 
 private:
     std::vector<value_type> items;
+    std::unordered_map<K, size_t> index;  // key -> its place in items
 };

@@ -63,12 +63,12 @@ std::string TextEncoding::ToValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
-        // Copy ASCII straight through: save files are nearly all ASCII.
-        if (bytes[i] < 0x80) {
-            out += char(bytes[i++]);
-            continue;
-        }
-        AppendUtf8(out, NextCodePoint(bytes, i));
+        // Copy runs of ASCII straight through: save files are nearly all ASCII.
+        size_t run = i;
+        while (run < bytes.size() && bytes[run] < 0x80) ++run;
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i < bytes.size()) AppendUtf8(out, NextCodePoint(bytes, i));
     }
     return out;
 }

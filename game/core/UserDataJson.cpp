@@ -72,6 +72,7 @@ std::optional<OrderedDictionary<std::string, LevelState>> ReadCountryLib(const j
     if (v.is_null()) return std::nullopt;
     RequireObject(v, "Dictionary<String, LevelState>", path);
     OrderedDictionary<std::string, LevelState> lib;
+    lib.reserve(v.size());
     for (auto it = v.begin(); it != v.end(); ++it)
         lib[it.key()] = Enum<LevelState>(it.value(), "LevelState", ParseLevelState, Member(path, it.key()));
     return lib;

@@ -1,5 +1,6 @@
 #include "game/gameplay/GameManager.h"
 
+#include <climits>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -16,6 +17,7 @@
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/content/AddressableManager.h"
+#include "game/content/ContentNotice.h"
 #include "game/services/IAnalytics.h"
 #include "game/services/IBanners.h"
 #include "game/services/IRemoteConfig.h"
@@ -34,6 +36,17 @@ UserData* Record() {
 }
 
 void ZoomIn() { Service<ILevelCamera>::Get().ZoomIn(); }
+
+// A level that cannot load is passed over for the next one the player has not drawn yet.
+bool Drawn(const std::string& country) {
+    const UserData* u = GameSystem::userdata.get();
+    return u && u->countryLib && u->countryLib->contains(CountryName::ToUpper(country));
+}
+
+// Nothing to play at all: say so on screen instead of leaving it blank.
+void NothingLoads(const std::string& reason) {
+    if (ContentNotice::Instance && !ContentNotice::Instance->IsShown()) ContentNotice::Instance->Show(reason);
+}
 }  // namespace
 
 LevelDrawFlag* GameManager::currentLevel() const { return liveLevel.Get(); }
@@ -139,23 +152,28 @@ void GameManager::LoadLevelAddressable(int level, std::function<void(LevelDrawFl
     AddressableManager* catalogue = AddressableManager::Instance;
     if (!catalogue) {
         Debug::LogError("LoadLevelAddressable: no level catalogue in the scene");
+        NothingLoads("there is no level catalogue");
         return;
     }
     int count = catalogue->LevelCount();
     if (count <= 0) {
         Debug::LogError("LoadLevelAddressable: the active level list is empty");
+        NothingLoads("the level list is empty");
         return;
     }
-    int index = level % count;
-    catalogue->LoadLevel(index, [onLoaded = std::move(onLoaded), index](Object* asset) {
-        auto* obj = dynamic_cast<GameObject*>(asset);
-        LevelDrawFlag* tpl = obj ? obj->GetComponent<LevelDrawFlag>() : nullptr;
-        if (!tpl) {
-            Debug::LogError("LoadLevelAddressable: level " + std::to_string(index) + " has no LevelDrawFlag");
-            return;
-        }
-        if (onLoaded) onLoaded(tpl);
-    });
+    int index = AddressableManager::LevelIndex(level, count);  // a negative level wraps too
+    catalogue->LoadLevelOrNext(
+        index, Drawn,
+        [onLoaded = std::move(onLoaded), index](Object* asset) {
+            auto* obj = dynamic_cast<GameObject*>(asset);
+            LevelDrawFlag* tpl = obj ? obj->GetComponent<LevelDrawFlag>() : nullptr;
+            if (!tpl) {
+                Debug::LogError("LoadLevelAddressable: level " + std::to_string(index) + " has no LevelDrawFlag");
+                return;
+            }
+            if (onLoaded) onLoaded(tpl);
+        },
+        [] { NothingLoads("no level of the pack can be loaded"); });
 }
 
 void GameManager::StartGame() {
@@ -229,7 +247,9 @@ void GameManager::SkipLevel() {
     UserData* u = Record();
     if (!u) return;
     u->loseCount = 0;
-    u->level += 1;
+    // At the top of the int range the next level is the one after its place in the list.
+    int count = AddressableManager::Instance ? AddressableManager::Instance->LevelCount() : 0;
+    u->level = u->level < INT_MAX ? u->level + 1 : AddressableManager::LevelIndex(u->level, count) + 1;
     if (canvasAchievementGift) canvasAchievementGift->GetLastedArchievement();
     if (u->level > u->maxLevel) u->maxLevel = u->level;
     GameSystem::SaveUserDataToLocal();
@@ -239,7 +259,7 @@ void GameManager::SkipLevel() {
 void GameManager::PrevisourLevel() {
     UserData* u = Record();
     if (!u) return;
-    u->level -= 1;
+    u->level = u->level > INT_MIN ? u->level - 1 : -1;
     if (u->level < 0) {
         AddressableManager* catalogue = AddressableManager::Instance;
         AddresableProperty* list = catalogue ? catalogue->levelProperty() : nullptr;

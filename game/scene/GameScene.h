@@ -9,6 +9,7 @@
 
 class Camera;
 class CameraManager;
+class ContentNotice;
 class GameSceneManager;
 class Canvas;
 class DrawManager;
@@ -39,6 +40,7 @@ struct GameSceneObjects {
     CameraManager* cameraManager = nullptr;
     Camera* mapCamera = nullptr;
     bool packReady = false;  // the catalogue read the pack's catalog.json
+    ContentNotice* contentNotice = nullptr;  // shown when no level can be played
 };
 
 namespace GameScene {

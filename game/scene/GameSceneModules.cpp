@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "game/content/AddressableManager.h"
+#include "game/content/ContentNotice.h"
 #include "game/content/PackCatalog.h"
 #include "game/content/PackLocation.h"
 #include "game/content/TextureAsset.h"
@@ -56,11 +57,15 @@ public:
         auto* manager = g->AddComponent<AddressableManager>();
         ctx.out.catalogue = g;
         ctx.out.packReady = catalog.Read(store);
+        ctx.out.contentNotice = ContentNotice::Build();
         if (ctx.out.packReady) {
             catalog.Install(store);
             catalog.Fill(*manager);
             ctx.catalog = &catalog;
-        }  // else Read logged why; the level stays in Prepare
+        } else {
+            // Read logged why; no level can be played, and the player is told so.
+            ctx.out.contentNotice->Show("the level catalogue (catalog.json) cannot be read in " + store.root());
+        }
         GameObject::Create("SimpleObjectPool")->AddComponent<SimpleObjectPool>();
         ctx.templates = GameObject::Create("SceneTemplates")->AddComponent<SceneTemplates>();
     }

@@ -183,6 +183,66 @@ TEST(DriveMode, TapByPathGoesThroughTheUiRaycaster) {
     EXPECT_GE(a[4]["object"]["components"]["ParticleSystem"]["particleCount"].get<int>(), 120);
 }
 
+TEST(DriveMode, NumbersOutOfRangeAndDeepCommandsAreRefusedNotWrapped) {
+    auto dir = TempDir("ranges");
+    std::string deepId = std::string(50000, '[') + std::string(50000, ']');
+    struct Case {
+        std::string line;
+        std::string error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"cmd":"step","frames":4294967296})", "step: frames must be a whole number 0..2160000, not 4294967296"},
+        {R"({"cmd":"step","frames":4294967301})", "step: frames must be a whole number 0..2160000, not 4294967301"},
+        {R"({"cmd":"step","frames":1.5})", "step: frames must be a whole number 0..2160000, not 1.5"},
+        {R"({"cmd":"step","frames":-1})", "step: frames must be a whole number 0..2160000, not -1"},
+        {R"({"cmd":"step","frames":"3"})", "step: frames must be a whole number 0..2160000, not \"3\""},
+        {R"({"cmd":"step","seconds":1e300})", "step: seconds must be a number 0..36000, not 1e+300"},
+        {R"({"cmd":"hold","x":10,"y":10,"frames":4294967296})", "hold: frames must be a whole number 0..2160000, not 4294967296"},
+        {R"({"cmd":"hold","x":10,"y":10,"frames":18446744073709551615})",
+         "hold: frames must be a whole number 0..2160000, not 18446744073709551615"},
+        {R"({"cmd":"hold","x":10,"y":10,"seconds":1e300})", "hold: seconds must be a number 0..36000, not 1e+300"},
+        {R"({"cmd":"hold","x":10,"y":10,"seconds":-0.5})", "hold: seconds must be a number 0..36000, not -0.5"},
+        {R"({"cmd":"wallclock","advance":1e308})", "wallclock: advance must be a number -3155760000..3155760000, not 1e+308"},
+        {R"({"cmd":"wallclock","advance":3000000000})", ""},
+        {R"({"cmd":"wallclock","advance":3000000000})",
+         "wallclock: the offset may reach 100 years (-3155760000..3155760000 s) either way; it is 3000000000.0"},
+        {R"({"cmd":"tap","x":1e300,"y":10})", "tap: x must be a number -1000000..1000000, not 1e+300"},
+        {R"({"cmd":"press","x":10,"y":-1e7})", "press: y must be a number -1000000..1000000, not -10000000.0"},
+        {R"({"cmd":"hold","x":10,"y":10,"toX":1e39,"toY":0})", "hold: toX must be a number -1000000..1000000, not 1e+39"},
+        {R"({"cmd":"step","id":)" + deepId + "}", "command nests 50001 levels deep; at most 64 are read"},
+        {R"({"cmd":"step","id":)" + std::string(63, '[') + std::string(63, ']') + "}", ""},
+        {R"({"cmd":"step","frames":2.0,"id":"two"})", ""},
+    };
+    std::ofstream script(dir / "script.jsonl");
+    for (const Case& c : cases) script << c.line << "\n";
+    script << R"({"cmd":"quit"})" << "\n";
+    script.close();
+    std::string cmd = std::string("'") + FLAGTRAIL_EXE + "' --headless --drive --showcase --data-dir '" +
+                      (dir / "data").string() + "' < '" + (dir / "script.jsonl").string() + "' > '" +
+                      (dir / "answers.jsonl").string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "the session ends by itself, unharmed";
+    std::vector<json> a;
+    std::ifstream in(dir / "answers.jsonl");
+    for (std::string line; std::getline(in, line);) a.push_back(json::parse(line, nullptr, false));
+    ASSERT_EQ(a.size(), std::size(cases) + 1);
+    int frame = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::string shown = c.line.substr(0, 80);
+        ASSERT_TRUE(a[i].is_object()) << shown;
+        EXPECT_EQ(a[i]["ok"], c.error.empty()) << shown << " -> " << a[i].dump().substr(0, 200);
+        if (!c.error.empty()) {
+            EXPECT_EQ(a[i].value("error", ""), c.error) << shown;
+            EXPECT_EQ(a[i]["frame"], frame) << shown << ": a refused command runs no frame";
+            EXPECT_FALSE(a[i].contains("id")) << shown;
+        }
+        frame = a[i]["frame"];
+    }
+    EXPECT_EQ(a[a.size() - 3]["id"], json::parse(std::string(63, '[') + std::string(63, ']')));
+    EXPECT_EQ(a[a.size() - 2]["stepped"], 2);
+    EXPECT_EQ(a[a.size() - 2]["id"], "two");
+}
+
 TEST(DriveMode, ScratchCardRubbedHalfwayShowsThePrizeWhereItWasRubbed) {
     auto dir = TempDir("scratch");
     std::string shot = (dir / "scratch.png").string();

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -259,4 +261,80 @@ TEST(PackCatalogReal, TheBuiltPackLoadsThroughTheCatalogue) {
     EXPECT_EQ(names[0], catalog.levels.at(catalog.levelOrders[0].keys[0]).countryName);
     EXPECT_EQ(names[2], catalog.levels.at(catalog.levelOrders[0].keys.back()).countryName);
     Debug::SetConsoleEnabled(true);
+}
+
+namespace {
+struct OrNextCase {
+    const char* name;
+    int asked;
+    std::vector<std::string> broken;  // keys whose template is damaged on disk
+    std::vector<std::string> drawn;   // countries passed over
+    std::string played;               // "" when none loads
+    std::string line;                 // the last error line
+};
+
+class LevelOrNextTest : public CatalogTest, public ::testing::WithParamInterface<OrNextCase> {};
+}  // namespace
+
+TEST_P(LevelOrNextTest, ALevelThatCannotLoadGivesWayToTheNextOneThatLoads) {
+    const OrNextCase& c = GetParam();
+    for (auto& key : c.broken) pack.Write("levels/" + key + ".json", R"({"name": "trunc)");
+    std::string played;
+    int calls = 0, none = 0;
+    manager->LoadLevelOrNext(
+        c.asked, [&](const std::string& country) { return std::count(c.drawn.begin(), c.drawn.end(), country) > 0; },
+        [&](Object* o) {
+            played = NameOf(o);
+            ++calls;
+        },
+        [&] { ++none; });
+    Step(5);
+    EXPECT_EQ(played, c.played);
+    EXPECT_EQ(calls, c.played.empty() ? 0 : 1);
+    EXPECT_EQ(none, c.played.empty() ? 1 : 0);
+    auto lines = log.Lines();
+    if (c.line.empty()) {
+        EXPECT_TRUE(lines.empty()) << testing::PrintToString(log.Texts());
+    } else {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().level, LogLevel::Error);
+        EXPECT_EQ(lines.back().text, c.line);
+        // Every damaged template that was tried is named by the load itself.
+        for (auto& key : c.broken) EXPECT_TRUE(log.Contains("Fail to load reference of " + key)) << key;
+    }
+
+    // Mended, the asked-for level is the one played: a failed level is tried first every time.
+    for (auto& key : c.broken) WriteTemplate(key, key == "AA" ? "Alpha" : key == "BB" ? "Beta" : "Gamma");
+    manager->LoadLevelOrNext(c.asked, nullptr, [&](Object* o) { played = NameOf(o); }, nullptr);
+    Step(2);
+    const char* countries[] = {"Alpha", "Beta", "Gamma"};
+    EXPECT_EQ(played, countries[c.asked]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelOrNextTest,
+    ::testing::Values(
+        OrNextCase{"loads", 1, {}, {}, "Beta", ""},
+        OrNextCase{"loads though drawn", 1, {}, {"Beta"}, "Beta", ""},
+        OrNextCase{"next", 0, {"AA"}, {}, "Beta", "Level 0 (AA) cannot be loaded; level 1 (BB) is played instead"},
+        OrNextCase{"round the end", 2, {"CC"}, {}, "Alpha", "Level 2 (CC) cannot be loaded; level 0 (AA) is played instead"},
+        OrNextCase{"drawn passed over", 0, {"AA"}, {"Beta"}, "Gamma",
+                   "Level 0 (AA) cannot be loaded; level 2 (CC) is played instead"},
+        OrNextCase{"drawn when nothing else loads", 0, {"AA", "CC"}, {"Beta"}, "Beta",
+                   "Level 0 (AA) cannot be loaded; level 1 (BB) is played instead"},
+        OrNextCase{"none loads", 1, {"AA", "BB", "CC"}, {}, "", "No level of the active list can be loaded (3 tried)"}),
+    [](const ::testing::TestParamInfo<OrNextCase>& i) {
+        std::string n = i.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+TEST(LevelIndex, ALevelWrapsIntoTheListWhateverItsSign) {
+    struct Case {
+        int level, count, index;
+    } cases[] = {{0, 204, 0},    {203, 204, 203},   {204, 204, 0},         {-1, 204, 203},
+                 {-3, 204, 201}, {-204, 204, 0},    {-205, 204, 203},      {INT_MAX, 204, INT_MAX % 204},
+                 {INT_MIN, 204, 204 + INT_MIN % 204}, {5, 1, 0},          {-5, 1, 0}};
+    for (auto [level, count, index] : cases)
+        EXPECT_EQ(AddressableManager::LevelIndex(level, count), index) << level << " of " << count;
 }

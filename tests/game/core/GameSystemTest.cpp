@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -98,6 +100,24 @@ TEST_F(GameSystemTest, DamagedFilesFallBackToTheOldLayoutThenToDefaults) {
     rescued.CheckValid();
     const std::string rescuedText = FileUtilities::SerializeObjectToText(rescued);
     const std::string oldLogged = FileUtilities::SerializeObjectToText(*FileUtilities::DeserializeObjectFromText<UserDataOld>(oldFile));
+    // Nested far past what the reader accepts, and far past what a recursive walk survives.
+    const int deep = 60000;
+    auto nested = [&](const std::string& open, const std::string& close) {
+        std::string s;
+        for (int i = 0; i < deep; ++i) s += open;
+        for (int i = 0; i < deep; ++i) s += close;
+        return s;
+    };
+    const std::vector<Line> refused = {Error(), Info("cannot load, try restore old data"), Info("load old data"), Error(),
+                                       Info("old data is null"), Info(Before(CHECKED_SAVE)), Info(After(CHECKED_SAVE))};
+    // One unpaired surrogate costs one character, not the record.
+    const std::string surrogate = R"({"level":7,"countryLib":{"PERU":1,"CH\ud800AD":1}})";
+    UserData mended;
+    mended.level = 7;
+    mended.countryLib = OrderedDictionary<std::string, LevelState>{{"PERU", LevelState::Finish},
+                                                                   {"CH\xEF\xBF\xBD" "AD", LevelState::Finish}};
+    const std::string mendedText = FileUtilities::SerializeObjectToText(mended);
+    const std::string mendedChecked = FileUtilities::SerializeObjectToText(Checked(mended));
 
     struct Case {
         const char* name;
@@ -134,6 +154,14 @@ TEST_F(GameSystemTest, DamagedFilesFallBackToTheOldLayoutThenToDefaults) {
          then({Error(), Info("cannot load, try restore old data"), Info("load old data"), Info("old data != null"),
                Info("old data loaded: " + oldLogged), Info(Before(rescuedText)), Info(After(rescuedText))}),
          rescuedText},
+        {"nested deep at the top", nested("[", "]"), then(refused), CHECKED_SAVE},
+        {"nested deep inside level", "{\"level\":" + nested("[", "]") + "}", then(refused), CHECKED_SAVE},
+        {"nested deep as objects", nested("{\"a\":", "}").replace(deep * 5, std::string::npos, "1" + std::string(deep, '}')),
+         then(refused), CHECKED_SAVE},
+        {"lone surrogate", surrogate,
+         then({Warning("JSON text: unpaired surrogate \\ud800 at byte 37 read as U+FFFD"), Info("load success"),
+               Info(Before(mendedText)), Info(After(mendedChecked))}),
+         surrogate},
     };
     for (const Case& c : cases) {
         GameSystem::userdata.reset();
@@ -142,11 +170,50 @@ TEST_F(GameSystemTest, DamagedFilesFallBackToTheOldLayoutThenToDefaults) {
         GameObject* g = Boot()->gameObject;
         ExpectLines(log, c.lines, c.name);
         EXPECT_EQ(Read("user_data"), c.fileAfter) << c.name;
-        ASSERT_TRUE(FileUtilities::DeserializeObjectFromText<UserData>(c.fileAfter)) << c.name;
-        EXPECT_EQ(FileUtilities::SerializeObjectToText(*GameSystem::userdata), c.fileAfter) << c.name;
+        auto after = FileUtilities::DeserializeObjectFromText<UserData>(c.fileAfter);
+        ASSERT_TRUE(after) << c.name;
+        EXPECT_EQ(*GameSystem::userdata, Checked(*after)) << c.name;
         DestroyImmediate(g);
         EXPECT_EQ(GameSystem::Instance, nullptr);
     }
+}
+
+TEST_F(GameSystemTest, StartUpDeletesTemporariesOfKilledSavesButNotOfLiveWriters) {
+    // A pid that has surely ended: a child that exited and was reaped.
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), self = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {".user_data.tmp" + dead + "_0", false},       // its writer was killed
+        {".user_data.tmp" + dead + "_17", false},
+        {".user_data.tmp" + self + "_3", false},       // an earlier process with this pid: nothing of ours is writing yet
+        {".user_data.tmp1_0", true},                   // pid 1 runs: it may be writing
+        {".prefs.json.tmp" + dead + "_0", true},       // another file's
+        {".user_data.tmp" + dead, true},               // not a name the writer makes
+        {".user_data.tmp" + dead + "_0x", true},
+        {".user_data.tmpabc_0", true},
+        {"user_data.tmp" + dead + "_0", true},
+    };
+    for (const Case& c : cases) Write(c.name, "{\"level\":");
+    Write("user_data", "{\"level\":4}");
+    LogCapture log;
+    Boot();
+    EXPECT_EQ(GameSystem::userdata->level, 4);
+    EXPECT_TRUE(log.Contains("Removed 3 stale temporary save files")) << testing::PrintToString(log.Texts());
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(PathOf(c.name)), c.kept) << c.name;
+
+    // Nothing stale: no line.
+    GameSystem::Instance = nullptr;
+    LogCapture again;
+    GameSystem::LoadUserData();
+    EXPECT_EQ(again.Count("Removed 3 stale temporary save files"), 0);
+    EXPECT_FALSE(again.ContainsSubstring("stale"));
 }
 
 TEST_F(GameSystemTest, UnwritableSaveFileStillGivesACheckedRecordAndNoThrow) {

@@ -292,3 +292,112 @@ TEST_F(SaveFormat, BrokenUtf8InAFileIsReadWithReplacementCharacters) {
     EXPECT_EQ(u->level, 3);
     EXPECT_TRUE(u->countryLib->contains("PER\xEF\xBF\xBDU"));
 }
+
+TEST_F(SaveFormat, NestingPastTheLimitIsRefusedWhereverItIs) {
+    auto nest = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += open;
+        s += inner;
+        for (int i = 0; i < depth; ++i) s += close;
+        return s;
+    };
+    const int limit = int(JsonRead::MAX_DEPTH);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        // The record's object is one level: a member may nest limit - 1 more.
+        {"unknown member at the limit", With("\"extra\":" + nest(limit - 1, "[", "", "]")), false},
+        {"unknown member one past", With("\"extra\":" + nest(limit, "[", "", "]")), true},
+        {"objects at the limit", With("\"extra\":" + nest(limit - 1, "{\"a\":", "1", "}")), false},
+        {"objects one past", With("\"extra\":" + nest(limit, "{\"a\":", "1", "}")), true},
+        {"top far past", nest(70000, "[", "", "]"), true},
+        {"level far past", "{\"level\":" + nest(70000, "[", "", "]") + "}", true},
+        {"objects far past", nest(70000, "{\"a\":", "1", "}"), true},
+        {"unclosed far past", nest(70000, "[", "", ""), true},
+    };
+    for (const Case& c : cases) {
+        if (c.refused) {
+            try {
+                FileUtilities::DeserializeObjectFromText<UserData>(c.text);
+                ADD_FAILURE() << c.name << ": read";
+            } catch (const JsonRead::Error& e) {
+                EXPECT_EQ(std::string(e.what()), "JSON text nests deeper than " + std::to_string(limit) + " levels")
+                    << c.name;
+            }
+        } else {
+            EXPECT_EQ(Parse(c.text), UserData()) << c.name;
+        }
+    }
+}
+
+TEST_F(SaveFormat, AWrongValueIsNamedByItsFirstCharactersOnly) {
+    std::string deep(JsonRead::MAX_DEPTH - 1, '[');
+    deep += std::string(JsonRead::MAX_DEPTH - 1, ']');
+    std::string wide = "[1";
+    for (int i = 0; i < 200000; ++i) wide += ",1";
+    wide += "]";
+    // Each value is written here as the reader writes it, so its message shows its first 77
+    // characters and "..." when it is longer than 80.
+    for (const std::string& value : {deep, wide, std::string("[1,2,3]"), std::string("{\"a\":[true,null]}")}) {
+        std::string shown = value.size() > 80 ? value.substr(0, 77) + "..." : value;
+        try {
+            FileUtilities::DeserializeObjectFromText<UserData>(With("\"level\":" + value));
+            ADD_FAILURE() << shown << ": read";
+        } catch (const JsonRead::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Error converting value " + shown + " to type 'Int32'. Path 'level'.");
+        }
+    }
+}
+
+TEST_F(SaveFormat, UnpairedSurrogatesReadAsReplacementCharacters) {
+    struct Case {
+        std::string escaped, name;
+        int warnings;
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {R"(CH\ud800AD)", "CH" + fffd + "AD", 1},
+        {R"(CH\uDBFF)", "CH" + fffd, 1},                       // high at the end of the string
+        {R"(\udc00CHAD)", fffd + "CHAD", 1},                   // low without a high
+        {R"(\ud800\u0041)", fffd + "A", 1},                    // high before a plain escape
+        {R"(\ud800\ud800\udc00)", fffd + "\xF0\x90\x80\x80", 1},  // the second high pairs
+        {R"(\udc00\ud800)", fffd + fffd, 1},                   // one line for both
+        {R"(\ud83c\uddef\ud83c\uddf5)", "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5", 0},  // a pair is a pair
+        {R"(\\ud800)", "\\ud800", 0},                          // an escaped backslash, then text
+        {R"(\"\ud800)", "\"" + fffd, 1},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        UserData u = Parse(With(R"("countryLib":{"PERU":1,")" + c.escaped + R"(":1})"));
+        ASSERT_EQ(u.countryLib->size(), 2u) << c.escaped;
+        EXPECT_EQ(std::next(u.countryLib->begin())->first, c.name) << c.escaped;
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), c.warnings) << c.escaped;
+    }
+    // Outside strings nothing is touched: a bare escape is still not JSON.
+    EXPECT_THROW(FileUtilities::DeserializeObjectFromText<UserData>(R"({"level":\ud800})"), std::exception);
+    // A surrogate in a value of the wrong kind still fails as that.
+    EXPECT_THROW(FileUtilities::DeserializeObjectFromText<UserData>(With(R"("backgroundId":"\ud800")")), JsonRead::Error);
+}
+
+TEST_F(SaveFormat, ManyCountriesKeepTheFileOrderAndRepeatsKeepTheirFirstPlace) {
+    std::string lib;
+    const int n = 50000;
+    for (int i = n - 1; i >= 0; --i) lib += (i == n - 1 ? "" : ",") + ("\"C" + std::to_string(i) + "\":1");
+    lib += ",\"C" + std::to_string(n - 3) + "\":2";  // a repeat: first place, last value
+    UserData u = Parse(With("\"countryLib\":{" + lib + "}"));
+    ASSERT_EQ(u.countryLib->size(), size_t(n));
+    int i = n - 1;
+    for (auto& [name, state] : *u.countryLib) {
+        ASSERT_EQ(name, "C" + std::to_string(i)) << "order of the file";
+        EXPECT_EQ(state, i == n - 3 ? LevelState::Playing : LevelState::Finish) << name;
+        --i;
+    }
+    EXPECT_TRUE(u.countryLib->contains("C0"));
+    EXPECT_FALSE(u.countryLib->contains("C" + std::to_string(n)));
+    // Small objects find repeats too.
+    UserData small = Parse(With(R"("countryLib":{"A":1,"B":1,"A":2})"));
+    EXPECT_EQ(*small.countryLib, (OrderedDictionary<std::string, LevelState>{{"A", LevelState::Playing}, {"B", LevelState::Finish}}));
+}

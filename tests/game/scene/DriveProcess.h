@@ -52,6 +52,39 @@ public:
 
     bool running() const { return pid > 0 && toChild && fromChild; }
 
+    // Sends one line without waiting for an answer.
+    void Write(const std::string& line) {
+        if (!running()) return;
+        fputs((line + "\n").c_str(), toChild);
+        fflush(toChild);
+    }
+    // The next answer line, waiting for it; null at the end of the output.
+    nlohmann::json ReadAnswer() {
+        std::string answer;
+        for (int ch; fromChild && (ch = fgetc(fromChild)) != EOF && ch != '\n';) answer.push_back(char(ch));
+        if (answer.empty()) return nullptr;
+        return nlohmann::json::parse(answer, nullptr, false);
+    }
+    // Sends `sig` and waits for the process to end, its input still open (so only the signal can
+    // end a wait for a command). The exit status, or -1 when it did not exit by itself.
+    int SignalAndWait(int sig) {
+        if (pid <= 0) return exitStatus;
+        ::kill(pid, sig);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        if (toChild) fclose(toChild);
+        toChild = nullptr;
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exitStatus;
+    }
+    // What it still wrote after it ended.
+    std::vector<nlohmann::json> RemainingAnswers() {
+        std::vector<nlohmann::json> out;
+        for (nlohmann::json a; !(a = ReadAnswer()).is_null();) out.push_back(a);
+        return out;
+    }
+
     // Sends one command and reads its answer; null when the process went away.
     nlohmann::json Send(const nlohmann::json& command) {
         if (!running()) return nullptr;
@@ -66,7 +99,11 @@ public:
 
     // Asks it to quit and returns its exit status (-1 when it did not end normally).
     int Quit() {
-        if (pid <= 0) return exitStatus;
+        if (pid <= 0) {
+            if (fromChild) fclose(fromChild);
+            fromChild = nullptr;
+            return exitStatus;
+        }
         if (toChild) {
             fputs("{\"cmd\":\"quit\"}\n", toChild);
             fclose(toChild);
@@ -132,9 +169,9 @@ class Game {
 public:
     using json = nlohmann::json;
 
-    explicit Game(const std::filesystem::path& dir)
-        : dir(dir), proc(FLAGTRAIL_EXE, {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()},
-                         (dir / "stderr.txt").string()) {}
+    // `extra` options after the usual ones (e.g. {"--pack", dir}).
+    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {})
+        : dir(dir), proc(FLAGTRAIL_EXE, Args(dir, extra), (dir / "stderr.txt").string()) {}
 
     json Send(const json& c) { return proc.Send(c); }
     // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
@@ -184,6 +221,13 @@ public:
 
     std::filesystem::path dir;
     DriveProcess proc;
+
+private:
+    static std::vector<std::string> Args(const std::filesystem::path& dir, const std::vector<std::string>& extra) {
+        std::vector<std::string> a = {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    }
 };
 
 // Steps one frame at a time until `done(game section)` holds; the frames it took, or -1.
