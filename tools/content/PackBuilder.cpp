@@ -93,8 +93,10 @@ ordered_json TemplateJson(const Country& c, const FlagCut& cut, const CutParams&
                          {"color", {1.0, 1.0, 1.0, 1.0}},
                          {"sortingOrder", e.sortingOrder}});
         comps.push_back({{"type", "SplineComputer"}, {"splineType", e.isLine ? "Linear" : "CatmullRom"}, {"space", "Local"}, {"points", points}});
-        comps.push_back({{"type", "FlagPaintElement"}, {"lineMaskType", 0}, {"brushSpeed", e.isLine ? p.lineSpeed : p.colorSpeed},
-                         {"isColorSolid", !e.isLine}});
+        ordered_json paint = {{"type", "FlagPaintElement"}, {"lineMaskType", 0}, {"brushSpeed", e.isLine ? p.lineSpeed : p.colorSpeed},
+                              {"isColorSolid", !e.isLine}};
+        if (e.isPicture) paint["keepSpriteColors"] = true;
+        comps.push_back(paint);
         if (!e.isLine) comps.push_back({{"type", "FlagPaintColor"}, {"correctColor", Color(cut.labels.palette[e.colorIndex])}});
         children.push_back({{"name", e.name}, {"active", true}, {"position", Vec3(centre)}, {"components", comps}});
     }
@@ -109,15 +111,15 @@ ordered_json ReportJson(const Country& c, const FlagCut& cut) {
     ordered_json elements = ordered_json::array();
     double line = 0, color = 0, minCoverage = 1, minLineCoverage = 1;
     for (const CutElement& e : cut.elements) {
-        elements.push_back({{"name", e.name}, {"kind", e.isLine ? "line" : "color"}, {"pixels", e.pixels},
+        elements.push_back({{"name", e.name}, {"kind", e.isPicture ? "picture" : e.isLine ? "line" : "color"}, {"pixels", e.pixels},
                             {"points", e.path.size()}, {"pathLength", Round(e.pathLength, 3)},
                             {"drawSeconds", Round(e.drawSeconds, 2)}, {"coverage", Round(e.coverage, 5)}});
         (e.isLine ? line : color) += e.drawSeconds;
         (e.isLine ? minLineCoverage : minCoverage) = std::min(e.isLine ? minLineCoverage : minCoverage, e.coverage);
     }
     return {{"key", c.key}, {"countryName", c.countryName}, {"colors", colors}, {"elements", elements},
-            {"coverageMin", Round(minCoverage, 5)}, {"lineCoverageMin", Round(minLineCoverage, 5)}, {"agreement", Round(cut.agreement, 5)},
-            {"lineShare", Round(cut.lineShare, 5)},
+            {"coverageMin", Round(minCoverage, 5)}, {"lineCoverageMin", Round(minLineCoverage, 5)}, {"agreement", Round(cut.screen.agreement, 5)},
+            {"worstWindow", Round(cut.screen.worstWindow, 5)}, {"lineShare", Round(cut.lineShare, 5)}, {"detailShare", Round(cut.detailShare, 5)},
             {"drawSeconds", {{"lines", Round(line, 2)}, {"colors", Round(color, 2)}, {"total", Round(line + color, 2)}}}};
 }
 
@@ -154,9 +156,10 @@ public:
         auto worker = [&] {
             for (size_t j; (j = next++) < jobs.size();) jobs[j]();
         };
+        // Only worker threads rasterise: librsvg's text keeps a font map per thread, freed when
+        // the thread ends, and cairo's caches can be released at exit only once none is left.
         std::vector<std::thread> threads;
-        for (int t = 1; t < std::max(1, opt.jobs); ++t) threads.emplace_back(worker);
-        worker();
+        for (int t = 0; t < std::max(1, opt.jobs); ++t) threads.emplace_back(worker);
         for (std::thread& t : threads) t.join();
 
         for (size_t i = 0; i < levels.size(); ++i) {
