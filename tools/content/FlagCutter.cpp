@@ -6,6 +6,7 @@
 
 #include "content/Contours.h"
 #include "content/Morphology.h"
+#include "content/Regions.h"
 #include "content/Sweep.h"
 
 namespace content {
@@ -82,8 +83,9 @@ std::vector<Outline> Tour(std::vector<Outline> chains) {
 }
 
 // The stretches of a traced chain that do not run under `hidden` (a crack is hidden when the
-// pixels on both its sides are).
-std::vector<Polyline> VisibleRuns(const Polyline& chain, const Mask& hidden) {
+// pixels on both its sides are). Stretches shorter than `minEdges` cracks between hidden parts
+// would be specks of outline.
+std::vector<Polyline> VisibleRuns(const Polyline& chain, const Mask& hidden, size_t minEdges) {
     const size_t edges = chain.size() - 1;
     std::vector<uint8_t> shown(edges);
     bool anyHidden = false;
@@ -113,18 +115,18 @@ std::vector<Polyline> VisibleRuns(const Polyline& chain, const Mask& hidden) {
             if (run.empty()) run.push_back(chain[i]);
             run.push_back(chain[i + 1]);
         } else if (!run.empty()) {
-            if (run.size() > 2) runs.push_back(std::move(run));
+            if (run.size() > minEdges) runs.push_back(std::move(run));
             run.clear();
         }
     }
-    if (run.size() > 2) runs.push_back(std::move(run));
+    if (run.size() > minEdges) runs.push_back(std::move(run));
     return runs;
 }
 
 std::vector<Outline> MakeOutlines(const LabelMap& labels, const Mask& hidden, const CutParams& p) {
     std::vector<Outline> out;
     for (Polyline& c : TraceBoundaries(labels))
-        for (Polyline& run : VisibleRuns(c, hidden)) {
+        for (Polyline& run : VisibleRuns(c, hidden, size_t(std::lround(p.minOutlinePx)))) {
             Polyline smooth = SmoothPolyline(run, p.smoothRadius, p.smoothPasses);
             out.push_back({SimplifyPolyline(smooth, p.simplifyTolerancePx), SimplifyPolyline(smooth, p.penTolerancePx)});
         }
@@ -139,26 +141,20 @@ Image Stroke(const std::vector<Outline>& outlines, double width, int w, int h) {
     return canvas.ToImage();
 }
 
-// Where an outline may not lie: under the picture, and over a thin part, which keeps its colour
-// with the outline's outer half around it.
-struct LineGuard {
-    const Mask* hidden;
-    const Mask* thin;
-};
-
-Image LineArt(const std::vector<Outline>& outlines, const CutParams& p, int w, int h, const LineGuard& guard) {
+// Line art with no outline under the picture: there the flag shows as it is.
+Image LineArt(const std::vector<Outline>& outlines, const CutParams& p, int w, int h, const Mask& hidden) {
     Image art = Stroke(outlines, p.lineWidthPx, w, h);
     for (size_t i = 0; i < size_t(w) * h; ++i)
-        if (guard.hidden->bits[i] || guard.thin->bits[i]) art.rgba[i * 4 + 3] = 0;
+        if (hidden.bits[i]) art.rgba[i * 4 + 3] = 0;
     return art;
 }
 
 CutElement LineElement(const std::string& name, const std::vector<Outline>& outlines, const CutParams& p, int w, int h,
-                       const LineGuard* guard) {
+                       const Mask* hidden) {
     CutElement e;
     e.name = name;
     e.isLine = true;
-    Trim(guard ? LineArt(outlines, p, w, h, *guard) : Stroke(outlines, p.lineWidthPx, w, h), e);
+    Trim(hidden ? LineArt(outlines, p, w, h, *hidden) : Stroke(outlines, p.lineWidthPx, w, h), e);
     for (const Outline& o : outlines)
         for (const Vec2& v : o.pen)
             if (e.path.empty() || !(e.path.back() == v)) e.path.push_back(v);
@@ -237,17 +233,39 @@ FlagCut CutFlag(const Image& source, const CutParams& p) {
 
     // Pixels that stray from their region's colour where no outline covers them join the detail,
     // so the picture shows them as they are.
-    LineGuard firstGuard{&split.detail, &split.thin};
-    Image firstArt = LineArt(chains, p, w, h, firstGuard);
-    Mask shown = split.detail;
+    Image firstArt = LineArt(chains, p, w, h, split.detail);
+    Mask stray(w, h);
     for (size_t i = 0; i < n; ++i) {
-        if (shown.bits[i] || firstArt.rgba[i * 4 + 3] || borderBand.bits[i]) continue;
+        if (split.detail.bits[i] || firstArt.rgba[i * 4 + 3] || borderBand.bits[i]) continue;
         Rgb c{source.rgba[i * 4], source.rgba[i * 4 + 1], source.rgba[i * 4 + 2]};
-        if (ColorDistance(c, L.palette[L.labels[i]]) > p.agreeDistance) shown.bits[i] = 1;
+        if (ColorDistance(c, L.palette[L.labels[i]]) > p.agreeDistance) stray.bits[i] = 1;
+    }
+    // A few stray pixels at an outline's edge (a sharp corner it rounds) are not worth a picture;
+    // more of them, or any away from outlines (a tiny star) or by the detail, are.
+    Mask shown = split.detail;
+    {
+        const Mask near = Dilate(stray, p.strayReachPx);
+        const Mask byDetail = Dilate(split.detail, p.strayReachPx);
+        Mask art(w, h);
+        for (size_t i = 0; i < n; ++i) art.bits[i] = firstArt.rgba[i * 4 + 3] || borderBand.bits[i] ? 1 : 0;
+        const Mask byArt = Dilate(art, 1.5);
+        std::vector<int> cluster;
+        std::vector<uint8_t> lab(near.bits.begin(), near.bits.end());
+        const int clusters = LabelParts(lab, w, h, cluster);
+        std::vector<int> count(clusters, 0);
+        std::vector<uint8_t> keep(clusters, 0), atArt(clusters, 0);
+        for (size_t i = 0; i < n; ++i) {
+            if (!near.bits[i] || !stray.bits[i]) continue;
+            ++count[cluster[i]];
+            keep[cluster[i]] |= byDetail.bits[i];
+            atArt[cluster[i]] |= byArt.bits[i];
+        }
+        for (int c = 0; c < clusters; ++c) keep[c] |= !atArt[c];
+        for (size_t i = 0; i < n; ++i)
+            if (stray.bits[i] && (keep[cluster[i]] || count[cluster[i]] >= p.minStrayPx)) shown.bits[i] = 1;
     }
     cut.detail = shown.Count() ? Dilate(shown, p.detailMarginPx) : shown;
     for (size_t i = 0; i < n; ++i) cut.detail.bits[i] &= borderBand.bits[i] ? 0 : 1;
-    LineGuard guard{&cut.detail, &split.thin};
 
     if (!chains.empty()) {
         chains = Tour(std::move(chains));
@@ -265,7 +283,7 @@ FlagCut CutFlag(const Image& source, const CutParams& p) {
                 group.push_back(chains[next++]);
             }
             if (!group.empty())
-                cut.elements.push_back(LineElement("_line" + std::to_string(cut.elements.size()), group, p, w, h, &guard));
+                cut.elements.push_back(LineElement("_line" + std::to_string(cut.elements.size()), group, p, w, h, &cut.detail));
         }
     }
     if (cut.detail.Count()) cut.elements.push_back(PictureElement("_line" + std::to_string(cut.elements.size()), source, cut.detail, p));

@@ -31,7 +31,10 @@ struct CutParams {
     int maxInnerLineElements = 3;       // besides the border and the picture
     double lineElementLength = 12;      // world units of outline per inner line element
     double agreeDistance = 30;          // RGB distance under which a pixel agrees with the source
+    double minOutlinePx = 12;           // a stretch of outline between pictured parts, shorter than this, is left out
     double detailMarginPx = 1;          // the picture reaches this far past its detail, for its soft edges
+    double strayReachPx = 3;            // stray pixels this near each other count as one patch
+    int minStrayPx = 64;                // a smaller patch at an outline's edge (a corner it rounds) is left as it is
     double pictureEnvelopePx = 3;       // the pen goes round the picture this far out
     PaletteParams palette{.speckArea = 40, .floodRounds = 6};  // about 0.0016 square units, 0.04 units
     RegionParams regions{};

@@ -9,10 +9,13 @@
 #include <ostream>
 #include <set>
 
+#include "content/Curate.h"
+#include "content/Decoys.h"
 #include "content/FlagCutter.h"
 #include "content/Manifest.h"
 #include "content/Morphology.h"
 #include "content/PackBuilder.h"
+#include "content/Regions.h"
 #include "content/Raster.h"
 #include "content/Sweep.h"
 #include "content/Tour.h"
@@ -58,6 +61,8 @@ public:
     // At half the screen's scale, for comparing flags with each other.
     Image finishedSmall, sourceSmall;
     Mask outlineSmall;
+    LevelTraits traits;  // for the level order's rules
+    int decoys = 0;
 
     void Run() {
         json root;
@@ -91,7 +96,8 @@ public:
         std::vector<Image> sprites;
         sprites.reserve(root["children"].size());
         double ppuFlag = 0;
-        struct Pending { size_t sprite; Vec2 pos; bool isLine; Rgb color; double ppu; bool ownColors; };
+        struct Pending { size_t sprite; Vec2 pos; bool isLine; Rgb color; double ppu; bool ownColors; int paletteIndex; };
+        std::set<int> used;  // palette colours some element wants
         std::vector<Pending> pending;
         for (const json& el : root["children"]) {
             std::string name = el.value("name", "?");
@@ -116,12 +122,16 @@ public:
             const json& sprite = (*renderer)["sprite"];
             if (!SpriteExists(sprite)) { Error(name + ": sprite texture missing"); continue; }
             Rgb tint{0, 0, 0};
+            int paletteIndex = -1;
             if (color) {
                 if (!color->contains("correctColor") || !IsColor((*color)["correctColor"])) { Error(name + ": correctColor is not a colour"); continue; }
                 const json& cc = (*color)["correctColor"];
                 if (std::none_of(colors.begin(), colors.end(), [&](const json& c) { return SameColor(c, cc); }))
                     Error(name + ": correctColor is not one of the level's colors");
                 for (int i = 0; i < 3; ++i) tint[i] = uint8_t(std::lround(cc[i].get<double>() * 255));
+                for (size_t k = 0; k < colors.size() && paletteIndex < 0; ++k)
+                    if (SameColor(colors[k], cc)) paletteIndex = int(k);
+                if (paletteIndex >= 0) used.insert(paletteIndex);
             }
 
             Image img;
@@ -160,18 +170,37 @@ public:
             }
             sprites.push_back(std::move(img));
             pending.push_back({sprites.size() - 1, pos - Vec2{pivot.x * sprites.back().width / ppu, -(1 - pivot.y) * sprites.back().height / ppu},
-                               !color && !picture, tint, ppu, picture});
+                               !color && !picture, tint, ppu, picture, paletteIndex});
+            traits.picture = traits.picture || picture;
         }
         std::sort(orders.begin(), orders.end());
         for (size_t i = 1; i < orders.size(); ++i)
             if (orders[i] - orders[i - 1] < 3) { Error("sorting orders closer than 3: no room for stripes and masks"); break; }
         if (!errors.empty() || ppuFlag <= 0) return;
+        CheckDecoys(colors, used);
 
         int w = int(std::lround(flagSize.x * ppuFlag)), h = int(std::lround(flagSize.y * ppuFlag));
         for (const Pending& p : pending) {
             int x = int(std::lround((p.pos.x + flagSize.x / 2) * p.ppu)), y = int(std::lround((flagSize.y / 2 - p.pos.y) * p.ppu));
             placed.push_back({&sprites[p.sprite], x, y, p.isLine, p.color, p.ownColors});
         }
+        // The brushed regions, for the layout.
+        LabelMap regions;
+        regions.width = w, regions.height = h;
+        regions.labels.assign(size_t(w) * h, 0);
+        regions.palette.resize(colors.size());
+        for (size_t k = 0; k < pending.size(); ++k) {
+            if (pending[k].paletteIndex < 0) continue;
+            const Image& img = sprites[pending[k].sprite];
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    int fx = placed[k].x + x, fy = placed[k].y + y;
+                    if (fx >= 0 && fy >= 0 && fx < w && fy < h && img.At(x, y)[3] > 127) regions.labels[size_t(fy) * w + fx] = uint8_t(pending[k].paletteIndex);
+                }
+        }
+        traits.key = key;
+        traits.layout = Layout(regions);
+        traits.colors = int(used.size());
         Mask lineMask;
         std::vector<uint8_t> lineAlpha;
         Image composite = Compose(w, h, placed, &lineMask, &lineAlpha);
@@ -198,6 +227,32 @@ public:
     }
 
 private:
+    // Palette colours no element wants are decoys: each stands apart from every other colour,
+    // each close to a real one, and all of them within the palette's buttons.
+    void CheckDecoys(const json& colors, const std::set<int>& used) {
+        auto rgb = [&](size_t k) {
+            Rgb c;
+            for (int i = 0; i < 3; ++i) c[i] = uint8_t(std::lround(colors[k][i].get<double>() * 255));
+            return c;
+        };
+        if (int(colors.size()) > opt.decoys.maxColors)
+            Error("palette has " + std::to_string(colors.size()) + " colours, more than " + std::to_string(opt.decoys.maxColors));
+        for (size_t k = 0; k < colors.size(); ++k) {
+            if (used.count(int(k))) continue;
+            ++decoys;
+            double nearestReal = 1e9;
+            for (size_t j = 0; j < colors.size(); ++j) {
+                if (j == k) continue;
+                double d = ColorDistance(rgb(k), rgb(j));
+                // Rounded to 6 decimals and back, a colour may move by a hair.
+                if (d < opt.decoys.minDistance - 0.5)
+                    Error("decoy " + std::to_string(k) + " is only " + std::to_string(d) + " from palette colour " + std::to_string(j));
+                if (used.count(int(j))) nearestReal = std::min(nearestReal, d);
+            }
+            if (nearestReal > opt.decoys.maxDistance + 0.5) Error("decoy " + std::to_string(k) + " is like no colour of the flag");
+        }
+    }
+
     bool SpriteExists(const json& s) const {
         std::error_code ec;
         return s.is_object() && s.contains("texture") && s["texture"].is_string() && fs::exists(opt.pack / s["texture"].get<std::string>(), ec);
@@ -312,6 +367,28 @@ void CheckLookAlikes(const CheckOptions& opt, const std::vector<std::unique_ptr<
         }
 }
 
+// The first level order (the game's default): its rules for simple and varied first flags, and
+// decoys growing with the place.
+void CheckFirstOrder(const CheckOptions& opt, const json& catalog, const std::vector<std::unique_ptr<LevelChecker>>& levels,
+                     const std::function<void(const std::string&)>& fail) {
+    if (catalog.at("levelOrders").empty()) return;
+    std::map<std::string, const LevelChecker*> byKey;
+    for (const auto& l : levels) byKey[l->key] = l.get();
+    const json& keys = catalog.at("levelOrders")[0].at("levels");
+    std::vector<LevelTraits> order;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto it = byKey.find(keys[i].get<std::string>());
+        if (it == byKey.end()) return;  // a broken level is reported already; the rules need them all
+        const LevelChecker& l = *it->second;
+        order.push_back(l.traits);
+        int want = DecoyCount(int(i), l.traits.colors, opt.decoys);
+        if (l.decoys != want)
+            fail(l.key + ": " + std::to_string(l.decoys) + " decoys at place " + std::to_string(i + 1) + " of the first order, not " + std::to_string(want));
+    }
+    std::string broken = BrokenOrderRule(order);
+    if (!broken.empty()) fail("catalog: first order: " + broken);
+}
+
 // The "tour" order's hops, between the outlines of the two countries on the map.
 void CheckTour(const CheckOptions& opt, const json& catalog, const json& world, CheckResult& r,
                const std::function<void(const std::string&)>& fail) {
@@ -400,6 +477,7 @@ CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
         checked.push_back(std::move(lc));
     }
     CheckLookAlikes(opt, checked, r, fail);
+    CheckFirstOrder(opt, catalog, checked, fail);
     CheckTour(opt, catalog, world, r, fail);
     if (!agreements.empty()) {
         std::sort(agreements.begin(), agreements.end());

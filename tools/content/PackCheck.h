@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Decoys.h"
 #include "content/Geometry.h"
 #include "content/Raster.h"
 #include "content/Util.h"
@@ -32,6 +33,7 @@ struct CheckOptions {
     // The "tour" order flies from country to neighbouring country: the gap between two countries
     // of one hop (map units, nearest points of their outlines) stays under this.
     double maxTourHop = 60;
+    DecoyParams decoys;              // as the build made them
 };
 
 struct LookAlike {

@@ -14,8 +14,9 @@ constexpr uint8_t UNSET = 0xFF;
 
 Rgb PixelRgb(const Image& img, size_t i) { return {img.rgba[i * 4], img.rgba[i * 4 + 1], img.rgba[i * 4 + 2]}; }
 
-// 4-connected parts of equal label; returns the part of every pixel and the number of parts.
-int Components(const std::vector<uint8_t>& lab, int w, int h, std::vector<int>& comp) {
+}  // namespace
+
+int LabelParts(const std::vector<uint8_t>& lab, int w, int h, std::vector<int>& comp) {
     comp.assign(lab.size(), -1);
     std::vector<int> stack;
     int id = 0;
@@ -39,6 +40,10 @@ int Components(const std::vector<uint8_t>& lab, int w, int h, std::vector<int>& 
     return id;
 }
 
+namespace {
+
+int Components(const std::vector<uint8_t>& lab, int w, int h, std::vector<int>& comp) { return LabelParts(lab, w, h, comp); }
+
 // What is left of every region after taking away its parts narrower than 2 x radius.
 Mask ThickParts(const std::vector<uint8_t>& lab, int w, int h, double radius) {
     Mask edge(w, h);
@@ -59,11 +64,6 @@ Mask ThickParts(const std::vector<uint8_t>& lab, int w, int h, double radius) {
 }
 
 }  // namespace
-
-Mask ThinParts(const LabelMap& labels, double radius) {
-    Mask thick = ThickParts(labels.labels, labels.width, labels.height, radius);
-    return Complement(thick);
-}
 
 RegionSplit SplitRegions(const Image& src, const LabelMap& q, const RegionParams& p) {
     const int w = q.width, h = q.height;
@@ -136,8 +136,11 @@ RegionSplit SplitRegions(const Image& src, const LabelMap& q, const RegionParams
                 ++edge[comp[i]];
                 thinEdge[comp[i]] += !thick.bits[i];
             }
-        for (size_t i = 0; i < n; ++i)
-            if (brushable[comp[i]] && edge[comp[i]] && thinEdge[comp[i]] >= p.maxThinEdgeShare * edge[comp[i]]) out.detail.bits[i] = 1;
+        for (size_t i = 0; i < n; ++i) {
+            const int c = comp[i];
+            if (brushable[c] && edge[c] && info[c].area <= p.maxSpikyShare * double(n) && thinEdge[c] >= p.maxThinEdgeShare * edge[c])
+                out.detail.bits[i] = 1;
+        }
     }
     bool anyBrushed = false;
     for (size_t i = 0; i < n && !anyBrushed; ++i) anyBrushed = brushable[comp[i]] && !out.detail.bits[i];
@@ -197,11 +200,31 @@ RegionSplit SplitRegions(const Image& src, const LabelMap& q, const RegionParams
     }
     out.labels.labels.resize(n);
     for (size_t i = 0; i < n; ++i) out.labels.labels[i] = remap[lab[i]];
-
-    // Thin parts of what is brushed; under detail they do not show.
-    out.thin = ThinParts(out.labels, p.thinRadius);
-    for (size_t i = 0; i < n; ++i) out.thin.bits[i] &= out.detail.bits[i] ? 0 : 1;
     return out;
+}
+
+}  // namespace content
+
+namespace content {
+
+std::string Layout(const LabelMap& m) {
+    // Bands along one axis: nearly every line across it is one colour; consecutive lines of the
+    // same colour are one band.
+    auto bands = [&](bool rows) {
+        const int lines = rows ? m.height : m.width, along = rows ? m.width : m.height;
+        int uniform = 0, count = 0, last = -1;
+        for (int i = 0; i < lines; ++i) {
+            std::vector<int> hist(m.palette.size(), 0);
+            for (int j = 0; j < along; ++j) ++hist[rows ? m.At(j, i) : m.At(i, j)];
+            int top = int(std::max_element(hist.begin(), hist.end()) - hist.begin());
+            if (hist[size_t(top)] >= 0.97 * along) ++uniform;
+            if (top != last) ++count, last = top;
+        }
+        return uniform >= 0.97 * lines ? count : 0;
+    };
+    if (int h = bands(true); h >= 2) return "h" + std::to_string(h);
+    if (int v = bands(false); v >= 2) return "v" + std::to_string(v);
+    return "other";
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/Curate.h"
 #include "content/Manifest.h"
 #include "content/PackBuilder.h"
 #include "content/PackCheck.h"
@@ -25,6 +26,7 @@ const char* USAGE = R"(usage:
   flagtrail-content check --pack DIR [--src DIR]
   flagtrail-content preview --pack DIR --level KEY --out FILE.png [--scale S]
   flagtrail-content tour --src DIR [--start KEY]
+  flagtrail-content curate --pack DIR --src DIR
   flagtrail-content order --level FILE.json [--out FILE.json]
   flagtrail-content generate --base BASE.json --lines A.png,B.png --colors C.png,D.png --out FILE.json
                              [--ppu N]
@@ -44,6 +46,9 @@ preview Draws a built level's pen routes over its flag (outlines magenta, colour
 tour    Plans the "tour" level order over DIR's map and manifest: from --start (default FR)
         from country to neighbouring country. Prints the order as a JSON list for the manifest,
         and the longest hops.
+curate  Proposes the "curated" level order from a built pack's report: easiest first (colours,
+        outline, draw time, picture), the first flags simple and varied in shape, never three
+        tricolours in a row; ties keep the manifest's current order. Prints a JSON list.
 order   Authoring: renumbers a level template's colour elements in hierarchy order (sorting
         order -k, except "__color_base") and takes each sprite's colour as its correct colour.
         Writes --out, or the template itself.
@@ -193,6 +198,26 @@ int main(int argc, char** argv) {
             for (size_t i = 0; i < std::min<size_t>(8, hops.size()); ++i) std::cerr << " " << hops[i].second << " " << hops[i].first;
             std::cerr << "\n";
         } catch (const ContentError& e) {
+            std::cerr << "flagtrail-content: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (cmd == "curate") {
+        if (check.pack.empty() || build.src.empty()) return Usage("curate needs --pack and --src");
+        try {
+            Manifest m = LoadManifest(ManifestPath(build.src));
+            nlohmann::json report = nlohmann::json::parse(ReadFile(check.pack / "report.json"));
+            std::vector<LevelTraits> levels;
+            for (const auto& f : report.at("flags")) {
+                double picture = f.at("detailShare").get<double>();
+                int colors = int(f.at("colors").size());
+                levels.push_back({f.at("key"), f.at("layout"), colors, picture > 0,
+                                  Difficulty(colors, f.at("outline").get<double>(), f.at("drawSeconds").at("total").get<double>(), picture)});
+            }
+            std::vector<std::string> order = CurateOrder(levels, m.levelOrders.empty() ? std::vector<std::string>{} : m.levelOrders[0].keys);
+            std::cout << nlohmann::json(order).dump() << "\n";
+        } catch (const std::exception& e) {
             std::cerr << "flagtrail-content: " << e.what() << "\n";
             return 1;
         }
