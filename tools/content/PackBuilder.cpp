@@ -532,7 +532,7 @@ private:
             }
         const fs::path stampFile = Meta("contact-sheet.stamp");
         std::string stamp = Stamp(inputs);
-        if (StampMatches(stampFile, stamp, {Out("contact-sheet.png"), Meta("contact-sheet-source.png")})) return;
+        if (StampMatches(stampFile, stamp, {Out("contact-sheet.png"), Meta("contact-sheet-source.png"), Meta("detail-sheet.png")})) return;
         fs::remove(stampFile);
         int rows = std::max(1, int((shown.size() + SHEET_COLUMNS - 1) / SHEET_COLUMNS));
         int cellW = THUMB_W + THUMB_GAP, cellH = THUMB_H + LABEL_H + THUMB_GAP;
@@ -550,7 +550,34 @@ private:
             }
             WriteFileIfChanged(sheet == 0 ? Out("contact-sheet.png") : Meta("contact-sheet-source.png"), EncodePng(canvas.ToImage()));
         }
+        WriteDetailSheet();
         WriteFileIfChanged(stampFile, stamp);
+    }
+
+    // The flags with the most shown as a picture, finished (left) beside their source (right),
+    // large enough to judge the detail.
+    void WriteDetailSheet() {
+        constexpr int COUNT = 20, PAIRS_A_ROW = 2, W = 336, H = 252, GAP = 10, LABEL = 20;
+        std::vector<std::pair<double, const Country*>> ranked;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (outcomes[i].ok && outcomes[i].report.contains("detailShare"))
+                ranked.push_back({outcomes[i].report["detailShare"].get<double>(), levels[i]});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (ranked.size() > COUNT) ranked.resize(COUNT);
+        const int rows = std::max(1, int((ranked.size() + PAIRS_A_ROW - 1) / PAIRS_A_ROW));
+        const int pairW = 2 * W + GAP, cellH = H + LABEL + GAP;
+        Canvas canvas(PAIRS_A_ROW * (pairW + 3 * GAP) + GAP, rows * cellH + GAP);
+        canvas.Fill(0.93, 0.93, 0.93);
+        for (size_t i = 0; i < ranked.size(); ++i) {
+            const Country& c = *ranked[i].second;
+            double x = GAP + double(i % PAIRS_A_ROW) * (pairW + 3 * GAP), y = GAP + double(i / PAIRS_A_ROW) * cellH;
+            canvas.DrawImage(DecodePng(Meta("levels/" + c.key + ".cut.png")), x, y, W, H);
+            canvas.DrawImage(DecodePng(Out(LevelDir(c.key) + "/flag.png")), x + W + GAP, y, W, H);
+            char share[32];
+            std::snprintf(share, sizeof share, "%.1f%%", ranked[i].first * 100);
+            canvas.Text(x, y + H + 15, c.key + " " + c.countryName + ": game | source, picture " + share, 13, 0.1, 0.1, 0.1);
+        }
+        WriteFileIfChanged(Meta("detail-sheet.png"), EncodePng(canvas.ToImage()));
     }
 
     // Wall-clock times vary run to run, so they stay out of the pack proper.

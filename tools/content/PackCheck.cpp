@@ -63,6 +63,10 @@ public:
     Mask outlineSmall;
     LevelTraits traits;  // for the level order's rules
     int decoys = 0;
+    // The finished flag at cutting resolution, kept only when asked for (they are large).
+    bool keepFinished = false;
+    Image finished;
+    std::vector<uint8_t> finishedLines;
 
     void Run() {
         json root;
@@ -224,6 +228,7 @@ public:
         finishedSmall = std::move(small.image);
         outlineSmall = std::move(small.outline);
         sourceSmall = Resample(source, sw, sh);
+        if (keepFinished) finished = std::move(composite), finishedLines = std::move(lineAlpha);
     }
 
 private:
@@ -385,8 +390,9 @@ void CheckFirstOrder(const CheckOptions& opt, const json& catalog, const std::ve
         if (l.decoys != want)
             fail(l.key + ": " + std::to_string(l.decoys) + " decoys at place " + std::to_string(i + 1) + " of the first order, not " + std::to_string(want));
     }
+    if (catalog.at("levelOrders")[0].value("name", "") != "curated") return;
     std::string broken = BrokenOrderRule(order);
-    if (!broken.empty()) fail("catalog: first order: " + broken);
+    if (!broken.empty()) fail("catalog: curated order: " + broken);
 }
 
 // The "tour" order's hops, between the outlines of the two countries on the map.
@@ -494,6 +500,15 @@ CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
         log << "  alike: " << a.a << " " << a.b << " finished " << a.finished * 100 << "%, sources " << a.source * 100 << "%\n";
     for (const std::string& e : r.errors) log << "  " << e << "\n";
     return r;
+}
+
+FinishedFlag ComposeLevel(const fs::path& pack, const std::string& key) {
+    CheckOptions opt;
+    opt.pack = pack;
+    LevelChecker lc(opt, key, "levels/" + key + ".json");
+    lc.keepFinished = true;
+    lc.Run();
+    return {std::move(lc.finished), std::move(lc.finishedLines), lc.errors};
 }
 
 double FlagLikeness(const Image& a, const Image& b, const Mask* aside, const CheckOptions& opt) {

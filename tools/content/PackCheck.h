@@ -54,7 +54,17 @@ struct CheckResult {
 
 CheckResult CheckPack(const CheckOptions& options, std::ostream& log);
 
-// Likeness of two flags as a player sees them side by side, outlines aside (`aside` may be null).
+// A level's finished flag as its template draws it (colours, black lines, pictures), and the
+// line art over it per pixel; `errors` says why not when the template is broken.
+struct FinishedFlag {
+    Image image;
+    std::vector<uint8_t> lineAlpha;
+    std::vector<std::string> errors;
+};
+FinishedFlag ComposeLevel(const fs::path& pack, const std::string& key);
+
+// Likeness of two flags as a player sees them side by side, both at half the screen's scale,
+// outlines aside (`aside` may be null).
 double FlagLikeness(const Image& a, const Image& b, const Mask* aside, const CheckOptions& options);
 
 
