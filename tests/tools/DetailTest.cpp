@@ -173,6 +173,11 @@ TEST(Morphology, DistancesAreExactAndOpeningDropsWhatIsNarrow) {
                     if (set.Get(i, j)) best = std::min(best, std::hypot(double(i - x), double(j - y)));
             ASSERT_NEAR(d[size_t(y) * 40 + x], best, 1e-3) << x << "," << y;
         }
+    // Dilation reaches exactly the pixels within the radius, by either way of working it out.
+    for (double r : {1.0, 3.0, 5.3, 12.0}) {
+        Mask grown = Dilate(set, r);
+        for (size_t i = 0; i < d.size(); ++i) ASSERT_EQ(grown.bits[i] != 0, d[i] <= r) << "radius " << r << " pixel " << i;
+    }
     // Stripes 9 and 11 pixels wide: under radius 4.8 the first is thin, the second stays whole.
     for (auto [width, kept] : {std::pair{9, false}, std::pair{11, true}}) {
         Mask stripe(60, 40);

@@ -54,6 +54,29 @@ std::vector<float> DistanceTo(const Mask& set) {
 }
 
 Mask Dilate(const Mask& m, double radius) {
+    const int w = m.width, h = m.height;
+    if (radius <= 8) {
+        // Small reach: stamp a disk at each edge pixel of the mask (its inside is covered already),
+        // far cheaper than a distance transform on the sparse masks this is used for.
+        std::vector<std::pair<int, int>> disk;
+        const int r = int(std::floor(radius));
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (dx * dx + dy * dy <= radius * radius) disk.push_back({dx, dy});
+        Mask out = m;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!m.Get(x, y)) continue;
+                bool edge = x == 0 || y == 0 || x + 1 == w || y + 1 == h || !m.Get(x - 1, y) || !m.Get(x + 1, y) || !m.Get(x, y - 1) ||
+                            !m.Get(x, y + 1);
+                if (!edge) continue;
+                for (auto [dx, dy] : disk) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h) out.bits[size_t(ny) * w + nx] = 1;
+                }
+            }
+        return out;
+    }
     std::vector<float> d = DistanceTo(m);
     Mask out(m.width, m.height);
     for (size_t i = 0; i < d.size(); ++i) out.bits[i] = d[i] <= radius ? 1 : 0;
