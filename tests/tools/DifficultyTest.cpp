@@ -99,9 +99,10 @@ TEST(Layout, StripesAcrossOrDownAndTheRest) {
 }
 
 TEST(CuratedOrder, RulesForTheFirstFlagsAndTricolours) {
-    auto level = [](const char* key, const char* layout, int colors = 2, bool picture = false) {
-        return LevelTraits{key, layout, colors, picture, 0};
+    auto level = [](std::string key, const char* layout, int colors = 2, bool picture = false) {
+        return LevelTraits{std::move(key), layout, colors, picture, 0};
     };
+    auto named = [](char prefix, int i) { return std::string(1, prefix).append(std::to_string(i)); };
     struct Case { const char* what; std::vector<LevelTraits> order; const char* broken; } cases[] = {
         {"varied", {level("A", "h3"), level("B", "other"), level("C", "v2"), level("D", "v3")}, ""},
         {"a tricolour right after one", {level("A", "h3"), level("B", "v3")}, "B at place 2 is a tricolour right after A"},
@@ -119,14 +120,14 @@ TEST(CuratedOrder, RulesForTheFirstFlagsAndTricolours) {
     }
     // Three tricolours in a row break the rule anywhere.
     std::vector<LevelTraits> long_;
-    for (int i = 0; i < 30; ++i) long_.push_back(level(("L" + std::to_string(i)).c_str(), i >= 25 && i < 28 ? "v3" : "other"));
+    for (int i = 0; i < 30; ++i) long_.push_back(level(named('L', i), i >= 25 && i < 28 ? "v3" : "other"));
     EXPECT_EQ(BrokenOrderRule(long_), "L27 at place 28 makes 3 tricolours in a row");
 
     // Made by CurateOrder from easy-first levels that would break them in plain order.
     std::vector<LevelTraits> levels;
     const char* layouts[] = {"h3", "v3", "h3", "v3", "h2", "other", "h3", "other", "other", "v3", "other", "h3", "other", "h2", "v2"};
     for (int i = 0; i < 15; ++i) {
-        LevelTraits l = level(("K" + std::to_string(i)).c_str(), layouts[i], 2 + i / 6, i == 3);
+        LevelTraits l = level(named('K', i), layouts[i], 2 + i / 6, i == 3);
         l.difficulty = i;
         levels.push_back(l);
     }

@@ -251,7 +251,7 @@ FlagCut CutFlag(const Image& source, const CutParams& p) {
         const Mask byArt = Dilate(art, 1.5);
         std::vector<int> cluster;
         std::vector<uint8_t> lab(near.bits.begin(), near.bits.end());
-        const int clusters = LabelParts(lab, w, h, cluster);
+        const int clusters = LabelParts(lab, w, h, cluster, true);
         std::vector<int> count(clusters, 0);
         std::vector<uint8_t> keep(clusters, 0), atArt(clusters, 0);
         for (size_t i = 0; i < n; ++i) {

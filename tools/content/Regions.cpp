@@ -16,12 +16,12 @@ Rgb PixelRgb(const Image& img, size_t i) { return {img.rgba[i * 4], img.rgba[i *
 
 }  // namespace
 
-int LabelParts(const std::vector<uint8_t>& lab, int w, int h, std::vector<int>& comp) {
+int LabelParts(const std::vector<uint8_t>& lab, int w, int h, std::vector<int>& comp, bool skipZero) {
     comp.assign(lab.size(), -1);
     std::vector<int> stack;
     int id = 0;
     for (size_t start = 0; start < lab.size(); ++start) {
-        if (comp[start] >= 0) continue;
+        if (comp[start] >= 0 || (skipZero && lab[start] == 0)) continue;
         comp[start] = id;
         stack.assign(1, int(start));
         while (!stack.empty()) {
@@ -109,11 +109,12 @@ RegionSplit SplitRegions(const Image& src, const LabelMap& q, const RegionParams
         std::vector<uint8_t> thinLab(n);
         for (size_t i = 0; i < n; ++i) thinLab[i] = brushable[comp[i]] && !thick.bits[i] ? uint8_t(1 + q.labels[i]) : 0;
         std::vector<int> stretch;
-        const int stretches = Components(thinLab, w, h, stretch);
+        const int stretches = LabelParts(thinLab, w, h, stretch, true);
         std::vector<int> x0(stretches, w), y0(stretches, h), x1(stretches, -1), y1(stretches, -1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 int s = stretch[size_t(y) * w + x];
+                if (s < 0) continue;
                 x0[s] = std::min(x0[s], x), x1[s] = std::max(x1[s], x), y0[s] = std::min(y0[s], y), y1[s] = std::max(y1[s], y);
             }
         for (size_t i = 0; i < n; ++i) {
@@ -222,9 +223,10 @@ std::string Layout(const LabelMap& m) {
         }
         return uniform >= 0.97 * lines ? count : 0;
     };
-    if (int h = bands(true); h >= 2) return "h" + std::to_string(h);
-    if (int v = bands(false); v >= 2) return "v" + std::to_string(v);
-    return "other";
+    std::string layout = "other";
+    if (int h = bands(true); h >= 2) layout = 'h' + std::to_string(h);
+    else if (int v = bands(false); v >= 2) layout = 'v' + std::to_string(v);
+    return layout;
 }
 
 }  // namespace content

@@ -35,8 +35,9 @@ struct RegionSplit {
 
 RegionSplit SplitRegions(const Image& source, const LabelMap& quantized, const RegionParams& params);
 
-// 4-connected parts of equal value: the part of every pixel; returns the number of parts.
-int LabelParts(const std::vector<uint8_t>& values, int w, int h, std::vector<int>& part);
+// 4-connected parts of equal value: the part of every pixel; returns the number of parts. With
+// `skipZero`, pixels of value 0 belong to no part (-1).
+int LabelParts(const std::vector<uint8_t>& values, int w, int h, std::vector<int>& part, bool skipZero = false);
 
 // The flag's layout, for telling apart flags that look the same in a row: "h3" for three
 // horizontal bands (each row one colour), "v2" for two vertical ones, "other" for the rest.
