@@ -156,6 +156,7 @@ void RegisterComponents() {
         e.lineMaskType = mask == 1 ? LineMaskType::DontUseMask : LineMaskType::InsideMask;
         e.brushSpeed = j.value("brushSpeed", e.brushSpeed);
         e.isColorSolid = j.value("isColorSolid", e.isColorSolid);
+        e.keepSpriteColors = j.value("keepSpriteColors", e.keepSpriteColors);
     });
     ComponentRegistry::Register<FlagPaintColor>("FlagPaintColor", [](FlagPaintColor& p, const json& j, LoadContext&) {
         if (j.contains("correctColor")) p.correctColor = ReadColor(j["correctColor"], p.correctColor);

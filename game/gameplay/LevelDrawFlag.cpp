@@ -145,7 +145,7 @@ void LevelDrawFlag::CompleteAllLine() {
         e->gameObject->SetActive(true);
         if (SpriteRenderer* sr = e->spriteRenderer()) {
             sr->SetEnabled(true);
-            sr->color = Color::Black();
+            sr->color = e->FinishedLineColor();
         }
         e->SetStripeVisible(false);
         ++currentIndex;

@@ -143,7 +143,7 @@ void Pen::OnDrawElementComplete() {
     if (FlagPaintElement* e = element()) {
         if (SpriteRenderer* sr = e->spriteRenderer()) {
             sr->SetEnabled(true);
-            sr->color = e->IsColorElement() ? selectedColor : Color::Black();
+            sr->color = e->IsColorElement() ? selectedColor : e->FinishedLineColor();
         }
         e->SetStripeVisible(false);
         if (auto* fx = e->gameObject->GetComponentInChildren<DrawEffect>()) fx->Play();

@@ -267,9 +267,11 @@ GameObject* BuildDifficulty(Transform* c, SceneArt& art) {
     dd->startPos = start->transform;
     dd->defaultPos = shown->transform;
     dd->txtCountry = Label(body->transform, "TxtCountry", "", 60, {0, 50}, {680, 90});
-    for (int i = 0; i < 5; ++i) {
+    // One star per colour of the next flag, decoys included: as many as the palette has buttons.
+    constexpr int STARS = 8;
+    for (int i = 0; i < STARS; ++i) {
         GameObject* star = CreateUiObject("Star" + std::to_string(i), body->transform);
-        Place(star, {0.5f, 0.5f}, {-200.0f + 100 * i, -50}, {80, 80});
+        Place(star, {0.5f, 0.5f}, {-80.0f * (STARS - 1) / 2 + 80.0f * i, -50}, {70, 70});
         dd->stars.push_back(Picture(star, art.SpriteOf("star")));
         star->SetActive(false);
     }

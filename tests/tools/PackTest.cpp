@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <sstream>
 
 #include "content/PackBuilder.h"
 #include "content/PackCheck.h"
+#include "content/FlagCutter.h"
 #include "content/Raster.h"
 #include "content/Util.h"
 
@@ -191,6 +193,14 @@ TEST_F(PackTest, SelfCheckPassesAndCatchesBrokenTemplates) {
         {"no palette", [](json& t) { t["components"][0].erase("colors"); }, "colors"},
         {"moved colour", [](json& t) { t["children"].back()["position"][0] = t["children"].back()["position"][0].get<double>() + 0.6; }, "agrees"},
         {"unknown country", [](json& t) { t["name"] = "Atlantis"; t["components"][0]["countryData"]["countryName"] = "Atlantis"; }, "no map country"},
+        {"decoy like a real colour", [](json& t) {
+             json& colors = t["components"][0]["colors"];
+             json c = colors[1];
+             c[1] = c[1].get<double>() + 0.1;
+             colors.push_back(c);
+         }, "decoy"},
+        {"decoy on the first flag", [](json& t) { t["components"][0]["colors"].push_back({0.45, 0.0, 0.05, 1.0}); }, "decoys at place"},
+        {"colour element keeping its sprite's colours", [](json& t) { t["children"].back()["components"][2]["keepSpriteColors"] = true; }, "cannot keep"},
     };
     for (const auto& c : cases) {
         json t = json::parse(original);
@@ -240,4 +250,55 @@ TEST_F(PackTest, SelfCheckPassesAndCatchesBrokenTemplates) {
         EXPECT_FALSE(r.ok()) << c.fault;
         EXPECT_NE(broken.str().find(c.expect), std::string::npos) << c.fault << "\n" << broken.str();
     }
+}
+
+// Paraguay's seal is a picture now, so its finished flag is no Netherlands; without it the check
+// finds the two alike though their flags are not. Indonesia and Monaco, Chad and Romania are
+// alike in their sources too, which is no fault.
+TEST_F(PackTest, ParaguayKeepsItsSealAndLookAlikesAreCaught) {
+    MakeSources({{"PY", "Paraguay"}, {"NL", "Netherlands"}, {"ID", "Indonesia"}, {"MC", "Monaco"}, {"TD", "Chad"}, {"RO", "Romania"}});
+    fs::path out = root / "pack";
+    ASSERT_TRUE(Build(out).ok());
+    CheckOptions opt;
+    opt.pack = out, opt.src = src;
+    std::ostringstream log;
+    CheckResult r = CheckPack(opt, log);
+    ASSERT_TRUE(r.ok()) << log.str();
+    auto pair = [&](const std::string& a, const std::string& b) {
+        for (const LookAlike& l : r.closest)
+            if (l.a == a && l.b == b) return l;
+        return LookAlike{};
+    };
+    EXPECT_GT(pair("ID", "MC").finished, 0.97);
+    EXPECT_GT(pair("ID", "MC").source, 0.97);
+    EXPECT_GT(pair("RO", "TD").source, 0.97);
+
+    using json = nlohmann::json;
+    const std::string original = ReadFile(out / "levels/PY.json");
+    json t = json::parse(original);
+    auto picture = std::find_if(t["children"].begin(), t["children"].end(), [](const json& el) {
+        for (const json& c : el["components"])
+            if (c.value("type", "") == "FlagPaintElement" && c.value("keepSpriteColors", false)) return true;
+        return false;
+    });
+    ASSERT_NE(picture, t["children"].end()) << "the seal is a picture";
+
+    // As the screen shows them, at half scale: Paraguay against the Netherlands' own flag.
+    auto likeness = [&] {
+        FinishedFlag py = ComposeLevel(out, "PY");
+        EXPECT_TRUE(py.errors.empty());
+        const int w = 227, h = 170;
+        ScreenFlag small = AtScreen(py.image, py.lineAlpha, w, h);
+        Image nl = Resample(RasterizeSvg(ReadFile(FlagSvgPath(src, "nl.svg")), "nl.svg", py.image.width, py.image.height, true), w, h);
+        return FlagLikeness(small.image, nl, &small.outline, opt);
+    };
+    EXPECT_LT(likeness(), 0.9);
+
+    t["children"].erase(picture);
+    Write(out / "levels/PY.json", t.dump());
+    EXPECT_GT(likeness(), 0.97) << "without its seal Paraguay is the Netherlands";
+    std::ostringstream broken;
+    EXPECT_FALSE(CheckPack(opt, broken).ok());
+    EXPECT_NE(broken.str().find("NL and PY look alike finished"), std::string::npos) << broken.str();
+    Write(out / "levels/PY.json", original);
 }

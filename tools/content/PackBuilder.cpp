@@ -11,6 +11,7 @@
 #include <ostream>
 #include <thread>
 
+#include "content/Decoys.h"
 #include "content/Manifest.h"
 #include "content/Raster.h"
 #include "content/WorldMap.h"
@@ -49,11 +50,15 @@ ordered_json Sprite(const std::string& texture, double ppu) {
 
 ordered_json CutParamsJson(const CutParams& p) {
     const PaletteParams& q = p.palette;
+    const RegionParams& r = p.regions;
     return {{"size", {p.widthPx, p.heightPx}}, {"ppu", p.pixelsPerUnit}, {"line", p.lineWidthPx},
             {"brush", {p.brushWidthLine, p.brushWidthColor}}, {"speed", {p.lineSpeed, p.colorSpeed}},
             {"smooth", {p.smoothRadius, p.smoothPasses}}, {"simplify", {p.simplifyTolerancePx, p.penTolerancePx}}, {"lines", {p.maxInnerLineElements, p.lineElementLength}},
             {"agree", p.agreeDistance},
-            {"palette", {q.maxColors, q.seedShare, q.mergeDistance, q.snapDistance, q.speckArea, q.floodRounds}}};
+            {"palette", {q.maxColors, q.seedShare, q.mergeDistance, q.snapDistance, q.speckArea, q.floodRounds}},
+            {"detail", {r.minBrushArea, r.thinRadius, r.minThickShare, r.maxThinExtent, r.maxThinEdgeShare, r.maxSpikyShare, r.minMatchShare, r.matchDistance,
+                        p.minOutlinePx, p.detailMarginPx, p.strayReachPx, p.minStrayPx, p.pictureEnvelopePx}},
+            {"screen", {p.screenPixelsPerUnit, p.windowPx}}};
 }
 
 std::string LevelDir(const std::string& key) { return "levels/" + key; }
@@ -65,10 +70,10 @@ Vec2 ToWorld(Vec2 px, const CutParams& p) {
 
 ordered_json Vec3(Vec2 v) { return ordered_json::array({Round(v.x), Round(v.y), 0.0}); }
 
-ordered_json TemplateJson(const Country& c, const FlagCut& cut, const CutParams& p) {
+ordered_json TemplateJson(const Country& c, const FlagCut& cut, const std::vector<Rgb>& palette, const CutParams& p) {
     const std::string dir = LevelDir(c.key);
     ordered_json colors = ordered_json::array();
-    for (const Rgb& rgb : cut.labels.palette) colors.push_back(Color(rgb));
+    for (const Rgb& rgb : palette) colors.push_back(Color(rgb));
     ordered_json root;
     root["name"] = c.countryName;
     root["active"] = true;
@@ -93,8 +98,10 @@ ordered_json TemplateJson(const Country& c, const FlagCut& cut, const CutParams&
                          {"color", {1.0, 1.0, 1.0, 1.0}},
                          {"sortingOrder", e.sortingOrder}});
         comps.push_back({{"type", "SplineComputer"}, {"splineType", e.isLine ? "Linear" : "CatmullRom"}, {"space", "Local"}, {"points", points}});
-        comps.push_back({{"type", "FlagPaintElement"}, {"lineMaskType", 0}, {"brushSpeed", e.isLine ? p.lineSpeed : p.colorSpeed},
-                         {"isColorSolid", !e.isLine}});
+        ordered_json paint = {{"type", "FlagPaintElement"}, {"lineMaskType", 0}, {"brushSpeed", e.isLine ? p.lineSpeed : p.colorSpeed},
+                              {"isColorSolid", !e.isLine}};
+        if (e.isPicture) paint["keepSpriteColors"] = true;
+        comps.push_back(paint);
         if (!e.isLine) comps.push_back({{"type", "FlagPaintColor"}, {"correctColor", Color(cut.labels.palette[e.colorIndex])}});
         children.push_back({{"name", e.name}, {"active", true}, {"position", Vec3(centre)}, {"components", comps}});
     }
@@ -102,22 +109,27 @@ ordered_json TemplateJson(const Country& c, const FlagCut& cut, const CutParams&
     return root;
 }
 
-ordered_json ReportJson(const Country& c, const FlagCut& cut) {
-    ordered_json colors = ordered_json::array();
+ordered_json ReportJson(const Country& c, const FlagCut& cut, const std::vector<Rgb>& decoys, int position) {
+    ordered_json colors = ordered_json::array(), fakes = ordered_json::array();
     for (size_t k = 0; k < cut.labels.palette.size(); ++k)
         colors.push_back({{"color", Hex(cut.labels.palette[k])}, {"pixels", cut.labels.areas[k]}});
+    for (const Rgb& d : decoys) fakes.push_back(Hex(d));
+    double outline = 0;
+    for (const CutElement& e : cut.elements)
+        if (e.isLine && !e.isPicture && e.name != "_line0") outline += e.pathLength;
     ordered_json elements = ordered_json::array();
     double line = 0, color = 0, minCoverage = 1, minLineCoverage = 1;
     for (const CutElement& e : cut.elements) {
-        elements.push_back({{"name", e.name}, {"kind", e.isLine ? "line" : "color"}, {"pixels", e.pixels},
+        elements.push_back({{"name", e.name}, {"kind", e.isPicture ? "picture" : e.isLine ? "line" : "color"}, {"pixels", e.pixels},
                             {"points", e.path.size()}, {"pathLength", Round(e.pathLength, 3)},
                             {"drawSeconds", Round(e.drawSeconds, 2)}, {"coverage", Round(e.coverage, 5)}});
         (e.isLine ? line : color) += e.drawSeconds;
         (e.isLine ? minLineCoverage : minCoverage) = std::min(e.isLine ? minLineCoverage : minCoverage, e.coverage);
     }
-    return {{"key", c.key}, {"countryName", c.countryName}, {"colors", colors}, {"elements", elements},
-            {"coverageMin", Round(minCoverage, 5)}, {"lineCoverageMin", Round(minLineCoverage, 5)}, {"agreement", Round(cut.agreement, 5)},
-            {"lineShare", Round(cut.lineShare, 5)},
+    return {{"key", c.key}, {"countryName", c.countryName}, {"position", position}, {"layout", Layout(cut.labels)},
+            {"colors", colors}, {"decoys", fakes}, {"stars", colors.size() + fakes.size()}, {"outline", Round(outline, 3)}, {"elements", elements},
+            {"coverageMin", Round(minCoverage, 5)}, {"lineCoverageMin", Round(minLineCoverage, 5)}, {"agreement", Round(cut.screen.agreement, 5)},
+            {"worstWindow", Round(cut.screen.worstWindow, 5)}, {"lineShare", Round(cut.lineShare, 5)}, {"detailShare", Round(cut.detailShare, 5)},
             {"drawSeconds", {{"lines", Round(line, 2)}, {"colors", Round(color, 2)}, {"total", Round(line + color, 2)}}}};
 }
 
@@ -154,9 +166,10 @@ public:
         auto worker = [&] {
             for (size_t j; (j = next++) < jobs.size();) jobs[j]();
         };
+        // Only worker threads rasterise: librsvg's text keeps a font map per thread, freed when
+        // the thread ends, and cairo's caches can be released at exit only once none is left.
         std::vector<std::thread> threads;
-        for (int t = 1; t < std::max(1, opt.jobs); ++t) threads.emplace_back(worker);
-        worker();
+        for (int t = 0; t < std::max(1, opt.jobs); ++t) threads.emplace_back(worker);
         for (std::thread& t : threads) t.join();
 
         for (size_t i = 0; i < levels.size(); ++i) {
@@ -193,10 +206,22 @@ private:
         Print("error: " + what, true);
     }
 
+    // A level's place in the first level order (the game's default), or -1.
+    int FirstOrderPosition(const std::string& key) const {
+        if (manifest.levelOrders.empty()) return -1;
+        const auto& keys = manifest.levelOrders.front().keys;
+        auto it = std::find(keys.begin(), keys.end(), key);
+        return it == keys.end() ? -1 : int(it - keys.begin());
+    }
+
     fs::path Out(const std::string& rel) const { return opt.out / rel; }
     fs::path Meta(const std::string& rel) const { return opt.out / ".build" / rel; }
 
-    std::string Stamp(const std::string& inputs) const { return Sha256Hex(std::string(TOOL_VERSION) + "\n" + CutParamsJson(opt.cut).dump() + "\n" + inputs); }
+    std::string Stamp(const std::string& inputs) const {
+        ordered_json decoys = ordered_json::array({opt.decoys.maxColors, opt.decoys.minDistance, opt.decoys.maxDistance});
+        for (const DecoyParams::Step& st : opt.decoys.steps) decoys.push_back({st.from, st.decoys});
+        return Sha256Hex(std::string(TOOL_VERSION) + "\n" + CutParamsJson(opt.cut).dump() + "\n" + decoys.dump() + "\n" + inputs);
+    }
 
     bool StampMatches(const fs::path& stampFile, const std::string& stamp, std::initializer_list<fs::path> outputs) const {
         if (opt.force) return false;
@@ -231,7 +256,9 @@ private:
         }
         try {
             std::string bytes = ReadFile(svg);
-            std::string stamp = Stamp(ordered_json{{"iso", c.key}, {"countryName", c.countryName}}.dump() + "\n" + bytes);
+            // Decoys follow the level's place in the first order; the place is part of the stamp.
+            const int position = FirstOrderPosition(c.key);
+            std::string stamp = Stamp(ordered_json{{"iso", c.key}, {"countryName", c.countryName}, {"position", position}}.dump() + "\n" + bytes);
             if (StampMatches(stampFile, stamp, {templ, reportFile, cutPng, Out(LevelDir(c.key) + "/flag.png")})) {
                 o.report = ordered_json::parse(ReadFile(reportFile));
                 o.ok = true;
@@ -242,19 +269,22 @@ private:
             const CutParams& p = opt.cut;
             Image source = RasterizeSvg(bytes, svg.string(), p.widthPx, p.heightPx, true);
             FlagCut cut = CutFlag(source, p);
+            const std::vector<Rgb> decoys = MakeDecoys(cut.labels.palette, DecoyCount(position, int(cut.labels.palette.size()), opt.decoys), opt.decoys);
+            const std::vector<Rgb> palette = PaletteWithDecoys(cut.labels.palette, decoys, c.key);
             const std::string dir = LevelDir(c.key);
             fs::remove_all(Out(dir));  // elements may have gone since the last cut
             WriteFileIfChanged(Out(dir + "/flag.png"), EncodePng(source));
             for (const CutElement& e : cut.elements)
                 WriteFileIfChanged(Out(dir + "/" + e.name.substr(e.name.find_first_not_of('_')) + ".png"), EncodePng(e.sprite));
-            WriteFileIfChanged(templ, DumpJson(TemplateJson(c, cut, p)));
-            o.report = ReportJson(c, cut);
+            WriteFileIfChanged(templ, DumpJson(TemplateJson(c, cut, palette, p)));
+            o.report = ReportJson(c, cut, decoys, position);
             WriteFileIfChanged(reportFile, DumpJson(o.report));
             WriteFileIfChanged(cutPng, EncodePng(cut.composite));
             WriteFileIfChanged(stampFile, stamp);  // last: it vouches for everything above
             o.ok = o.built = true;
             o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            Print("built " + c.key + " (" + c.countryName + "): " + std::to_string(cut.labels.palette.size()) + " colours, " +
+            Print("built " + c.key + " (" + c.countryName + "): " + std::to_string(cut.labels.palette.size()) + " colours and " +
+                  std::to_string(decoys.size()) + " decoys, " +
                   std::to_string(cut.elements.size()) + " elements");
         } catch (const std::exception& e) {
             o.error = std::string(e.what()).find(svg.string()) == std::string::npos ? svg.string() + ": " + e.what() : e.what();
@@ -461,16 +491,31 @@ private:
         WriteFileIfChanged(Out("catalog.json"), DumpJson(catalog));
 
         std::vector<double> agreement;
-        double worstCoverage = 1;
+        double worstCoverage = 1, worstWindow = 0;
+        std::map<int, const ordered_json*> byPlace;
         for (const auto& r : reports) {
             agreement.push_back(r["agreement"].get<double>());
             worstCoverage = std::min(worstCoverage, r["coverageMin"].get<double>());
+            worstWindow = std::max(worstWindow, r["worstWindow"].get<double>());
+            byPlace[r["position"].get<int>()] = &r;
         }
         std::sort(agreement.begin(), agreement.end());
+        // The difficulty curve at a glance: the first, tenth, fiftieth and last level of the first order.
+        ordered_json curve = ordered_json::array();
+        if (!byPlace.empty() && byPlace.rbegin()->first >= 0)
+            for (int place : {0, 9, 49, byPlace.rbegin()->first}) {
+                auto it = byPlace.find(place);
+                if (it == byPlace.end()) continue;
+                const ordered_json& r = *it->second;
+                curve.push_back({{"place", place + 1}, {"key", r["key"]}, {"colors", r["colors"].size()}, {"decoys", r["decoys"].size()},
+                                 {"stars", r["stars"]}});
+            }
         ordered_json summary = {{"levels", reports.size()},
                                 {"agreementMedian", agreement.empty() ? 0 : agreement[agreement.size() / 2]},
                                 {"agreementMin", agreement.empty() ? 0 : agreement.front()},
+                                {"worstWindowMax", worstWindow},
                                 {"coverageMin", worstCoverage},
+                                {"difficulty", curve},
                                 {"cut", CutParamsJson(opt.cut)}};
         WriteFileIfChanged(Out("report.json"), DumpJson({{"summary", summary}, {"flags", reports}}));
     }
@@ -487,7 +532,7 @@ private:
             }
         const fs::path stampFile = Meta("contact-sheet.stamp");
         std::string stamp = Stamp(inputs);
-        if (StampMatches(stampFile, stamp, {Out("contact-sheet.png"), Meta("contact-sheet-source.png")})) return;
+        if (StampMatches(stampFile, stamp, {Out("contact-sheet.png"), Meta("contact-sheet-source.png"), Meta("detail-sheet.png")})) return;
         fs::remove(stampFile);
         int rows = std::max(1, int((shown.size() + SHEET_COLUMNS - 1) / SHEET_COLUMNS));
         int cellW = THUMB_W + THUMB_GAP, cellH = THUMB_H + LABEL_H + THUMB_GAP;
@@ -505,7 +550,34 @@ private:
             }
             WriteFileIfChanged(sheet == 0 ? Out("contact-sheet.png") : Meta("contact-sheet-source.png"), EncodePng(canvas.ToImage()));
         }
+        WriteDetailSheet();
         WriteFileIfChanged(stampFile, stamp);
+    }
+
+    // The flags with the most shown as a picture, finished (left) beside their source (right),
+    // large enough to judge the detail.
+    void WriteDetailSheet() {
+        constexpr int COUNT = 20, PAIRS_A_ROW = 2, W = 336, H = 252, GAP = 10, LABEL = 20;
+        std::vector<std::pair<double, const Country*>> ranked;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (outcomes[i].ok && outcomes[i].report.contains("detailShare"))
+                ranked.push_back({outcomes[i].report["detailShare"].get<double>(), levels[i]});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (ranked.size() > COUNT) ranked.resize(COUNT);
+        const int rows = std::max(1, int((ranked.size() + PAIRS_A_ROW - 1) / PAIRS_A_ROW));
+        const int pairW = 2 * W + GAP, cellH = H + LABEL + GAP;
+        Canvas canvas(PAIRS_A_ROW * (pairW + 3 * GAP) + GAP, rows * cellH + GAP);
+        canvas.Fill(0.93, 0.93, 0.93);
+        for (size_t i = 0; i < ranked.size(); ++i) {
+            const Country& c = *ranked[i].second;
+            double x = GAP + double(i % PAIRS_A_ROW) * (pairW + 3 * GAP), y = GAP + double(i / PAIRS_A_ROW) * cellH;
+            canvas.DrawImage(DecodePng(Meta("levels/" + c.key + ".cut.png")), x, y, W, H);
+            canvas.DrawImage(DecodePng(Out(LevelDir(c.key) + "/flag.png")), x + W + GAP, y, W, H);
+            char share[32];
+            std::snprintf(share, sizeof share, "%.1f%%", ranked[i].first * 100);
+            canvas.Text(x, y + H + 15, c.key + " " + c.countryName + ": game | source, picture " + share, 13, 0.1, 0.1, 0.1);
+        }
+        WriteFileIfChanged(Meta("detail-sheet.png"), EncodePng(canvas.ToImage()));
     }
 
     // Wall-clock times vary run to run, so they stay out of the pack proper.

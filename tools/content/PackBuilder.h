@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Decoys.h"
 #include "content/FlagCutter.h"
 #include "content/Util.h"
 
@@ -19,6 +20,7 @@ struct BuildOptions {
     bool quiet = false;            // only errors and the summary
     std::set<std::string> only;    // level keys to build; others keep what an earlier build wrote
     CutParams cut;
+    DecoyParams decoys;
 };
 
 struct BuildResult {

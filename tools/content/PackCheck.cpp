@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <map>
 #include <ostream>
 #include <set>
 
+#include "content/Curate.h"
+#include "content/Decoys.h"
 #include "content/FlagCutter.h"
 #include "content/Manifest.h"
+#include "content/Morphology.h"
 #include "content/PackBuilder.h"
+#include "content/Regions.h"
 #include "content/Raster.h"
 #include "content/Sweep.h"
+#include "content/Tour.h"
 
 namespace content {
 
@@ -45,11 +52,21 @@ Vec2 ReadVec2(const json& v) { return {v.at(0).get<double>(), v.at(1).get<double
 
 class LevelChecker {
 public:
-    LevelChecker(const CheckOptions& o, const std::string& key, const fs::path& file) : opt(o), key(key), file(file.string()) {}
+    LevelChecker(const CheckOptions& o, const std::string& k, const fs::path& f) : key(k), opt(o), file(f.string()) {}
 
+    std::string key;
     std::vector<std::string> errors;
-    double agreement = 0, coverage = 1, lineCoverage = 1;
+    double agreement = 0, worstWindow = 0, coverage = 1, lineCoverage = 1;
     std::string countryName;
+    // At half the screen's scale, for comparing flags with each other.
+    Image finishedSmall, sourceSmall;
+    Mask outlineSmall;
+    LevelTraits traits;  // for the level order's rules
+    int decoys = 0;
+    // The finished flag at cutting resolution, kept only when asked for (they are large).
+    bool keepFinished = false;
+    Image finished;
+    std::vector<uint8_t> finishedLines;
 
     void Run() {
         json root;
@@ -83,7 +100,8 @@ public:
         std::vector<Image> sprites;
         sprites.reserve(root["children"].size());
         double ppuFlag = 0;
-        struct Pending { size_t sprite; Vec2 pos; bool isLine; Rgb color; double ppu; };
+        struct Pending { size_t sprite; Vec2 pos; bool isLine; Rgb color; double ppu; bool ownColors; int paletteIndex; };
+        std::set<int> used;  // palette colours some element wants
         std::vector<Pending> pending;
         for (const json& el : root["children"]) {
             std::string name = el.value("name", "?");
@@ -102,16 +120,22 @@ public:
                 continue;
             }
             if (spline->value("space", "") != "Local") Error(name + ": spline is not in local space");
+            const bool picture = paint->value("keepSpriteColors", false);
+            if (picture && color) Error(name + ": a colour element cannot keep its sprite's colours");
             orders.push_back((*renderer)["sortingOrder"].get<int>());
             const json& sprite = (*renderer)["sprite"];
             if (!SpriteExists(sprite)) { Error(name + ": sprite texture missing"); continue; }
             Rgb tint{0, 0, 0};
+            int paletteIndex = -1;
             if (color) {
                 if (!color->contains("correctColor") || !IsColor((*color)["correctColor"])) { Error(name + ": correctColor is not a colour"); continue; }
                 const json& cc = (*color)["correctColor"];
                 if (std::none_of(colors.begin(), colors.end(), [&](const json& c) { return SameColor(c, cc); }))
                     Error(name + ": correctColor is not one of the level's colors");
                 for (int i = 0; i < 3; ++i) tint[i] = uint8_t(std::lround(cc[i].get<double>() * 255));
+                for (size_t k = 0; k < colors.size() && paletteIndex < 0; ++k)
+                    if (SameColor(colors[k], cc)) paletteIndex = int(k);
+                if (paletteIndex >= 0) used.insert(paletteIndex);
             }
 
             Image img;
@@ -132,9 +156,14 @@ public:
             Mask region(img.width, img.height);
             for (int y = 0; y < img.height; ++y)
                 for (int x = 0; x < img.width; ++x) region.Set(x, y, img.At(x, y)[3] > 127);
-            double width = (color ? brushColor : brushLine) * ppu;
+            // A picture is reached when all of it lies within half a colour brush of the pen.
+            double width = (color || picture ? brushColor : brushLine) * ppu;
             double cov = Coverage(region, PaintPath(route, width, img.width, img.height));
-            if (color) {
+            if (picture) {
+                lineCoverage = std::min(lineCoverage, cov);
+                if (cov < opt.minPictureCoverage)
+                    Error(name + ": pen passes near " + std::to_string(cov * 100) + "% of the picture, below " + std::to_string(opt.minPictureCoverage * 100) + "%");
+            } else if (color) {
                 coverage = std::min(coverage, cov);
                 if (cov < opt.minCoverage)
                     Error(name + ": brush covers " + std::to_string(cov * 100) + "% of the region, below " + std::to_string(opt.minCoverage * 100) + "%");
@@ -144,20 +173,41 @@ public:
                     Error(name + ": pen covers " + std::to_string(cov * 100) + "% of the outline, below " + std::to_string(opt.minLineCoverage * 100) + "%");
             }
             sprites.push_back(std::move(img));
-            pending.push_back({sprites.size() - 1, pos - Vec2{pivot.x * sprites.back().width / ppu, -(1 - pivot.y) * sprites.back().height / ppu}, !color, tint, ppu});
+            pending.push_back({sprites.size() - 1, pos - Vec2{pivot.x * sprites.back().width / ppu, -(1 - pivot.y) * sprites.back().height / ppu},
+                               !color && !picture, tint, ppu, picture, paletteIndex});
+            traits.picture = traits.picture || picture;
         }
         std::sort(orders.begin(), orders.end());
         for (size_t i = 1; i < orders.size(); ++i)
             if (orders[i] - orders[i - 1] < 3) { Error("sorting orders closer than 3: no room for stripes and masks"); break; }
         if (!errors.empty() || ppuFlag <= 0) return;
+        CheckDecoys(colors, used);
 
         int w = int(std::lround(flagSize.x * ppuFlag)), h = int(std::lround(flagSize.y * ppuFlag));
         for (const Pending& p : pending) {
             int x = int(std::lround((p.pos.x + flagSize.x / 2) * p.ppu)), y = int(std::lround((flagSize.y / 2 - p.pos.y) * p.ppu));
-            placed.push_back({&sprites[p.sprite], x, y, p.isLine, p.color});
+            placed.push_back({&sprites[p.sprite], x, y, p.isLine, p.color, p.ownColors});
         }
+        // The brushed regions, for the layout.
+        LabelMap regions;
+        regions.width = w, regions.height = h;
+        regions.labels.assign(size_t(w) * h, 0);
+        regions.palette.resize(colors.size());
+        for (size_t k = 0; k < pending.size(); ++k) {
+            if (pending[k].paletteIndex < 0) continue;
+            const Image& img = sprites[pending[k].sprite];
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    int fx = placed[k].x + x, fy = placed[k].y + y;
+                    if (fx >= 0 && fy >= 0 && fx < w && fy < h && img.At(x, y)[3] > 127) regions.labels[size_t(fy) * w + fx] = uint8_t(pending[k].paletteIndex);
+                }
+        }
+        traits.key = key;
+        traits.layout = Layout(regions);
+        traits.colors = int(used.size());
         Mask lineMask;
-        Image composite = Compose(w, h, placed, &lineMask);
+        std::vector<uint8_t> lineAlpha;
+        Image composite = Compose(w, h, placed, &lineMask, &lineAlpha);
         Image source;
         try {
             if (!opt.src.empty()) {
@@ -168,10 +218,46 @@ public:
             }
         } catch (const std::exception& e) { return Error(e.what()); }
         if (source.width != w || source.height != h) return Error("flag picture size differs from flagSize");
-        agreement = Agreement(source, composite, lineMask, opt.agreeDistance);
+        CutParams screen;
+        screen.pixelsPerUnit = ppuFlag, screen.screenPixelsPerUnit = opt.screenPixelsPerUnit;
+        screen.agreeDistance = opt.agreeDistance, screen.windowPx = opt.windowPx;
+        Comparison c = CompareAtScreen(source, composite, lineAlpha, screen);
+        agreement = c.agreement, worstWindow = c.worstWindow;
+        const int sw = int(std::lround(flagSize.x * opt.screenPixelsPerUnit / 2)), sh = int(std::lround(flagSize.y * opt.screenPixelsPerUnit / 2));
+        ScreenFlag small = AtScreen(composite, lineAlpha, sw, sh);
+        finishedSmall = std::move(small.image);
+        outlineSmall = std::move(small.outline);
+        sourceSmall = Resample(source, sw, sh);
+        if (keepFinished) finished = std::move(composite), finishedLines = std::move(lineAlpha);
     }
 
 private:
+    // Palette colours no element wants are decoys: each stands apart from every other colour,
+    // each close to a real one, and all of them within the palette's buttons.
+    void CheckDecoys(const json& colors, const std::set<int>& used) {
+        auto rgb = [&](size_t k) {
+            Rgb c;
+            for (int i = 0; i < 3; ++i) c[i] = uint8_t(std::lround(colors[k][i].get<double>() * 255));
+            return c;
+        };
+        if (int(colors.size()) > opt.decoys.maxColors)
+            Error("palette has " + std::to_string(colors.size()) + " colours, more than " + std::to_string(opt.decoys.maxColors));
+        for (size_t k = 0; k < colors.size(); ++k) {
+            if (used.count(int(k))) continue;
+            ++decoys;
+            double nearestReal = 1e9;
+            for (size_t j = 0; j < colors.size(); ++j) {
+                if (j == k) continue;
+                double d = ColorDistance(rgb(k), rgb(j));
+                // Rounded to 6 decimals and back, a colour may move by a hair.
+                if (d < opt.decoys.minDistance - 0.5)
+                    Error("decoy " + std::to_string(k) + " is only " + std::to_string(d) + " from palette colour " + std::to_string(j));
+                if (used.count(int(j))) nearestReal = std::min(nearestReal, d);
+            }
+            if (nearestReal > opt.decoys.maxDistance + 0.5) Error("decoy " + std::to_string(k) + " is like no colour of the flag");
+        }
+    }
+
     bool SpriteExists(const json& s) const {
         std::error_code ec;
         return s.is_object() && s.contains("texture") && s["texture"].is_string() && fs::exists(opt.pack / s["texture"].get<std::string>(), ec);
@@ -179,7 +265,7 @@ private:
     void Error(const std::string& what) { errors.push_back(file + ": " + what); }
 
     const CheckOptions& opt;
-    std::string key, file;
+    std::string file;
 };
 
 // The map flag atlas: each textured material's rect lies inside the atlas and shows its flag,
@@ -246,6 +332,97 @@ void CheckAtlas(const CheckOptions& opt, const json& world, const std::function<
     }
 }
 
+// Every pair of finished flags: alike only where their sources are. The pairs are many, so a
+// coarse look (every fourth pixel) passes over those plainly apart.
+void CheckLookAlikes(const CheckOptions& opt, const std::vector<std::unique_ptr<LevelChecker>>& levels, CheckResult& r,
+                     const std::function<void(const std::string&)>& fail) {
+    const double d2 = opt.alikeDistance * opt.alikeDistance;
+    auto roughly = [&](const LevelChecker& a, const LevelChecker& b) {
+        size_t n = 0, agree = 0;
+        for (int y = 0; y < a.finishedSmall.height; y += 4)
+            for (int x = 0; x < a.finishedSmall.width; x += 4) {
+                if (a.outlineSmall.Get(x, y) || b.outlineSmall.Get(x, y)) continue;
+                const uint8_t *p = a.finishedSmall.At(x, y), *q = b.finishedSmall.At(x, y);
+                double dr = double(p[0]) - q[0], dg = double(p[1]) - q[1], db = double(p[2]) - q[2];
+                ++n;
+                agree += dr * dr + dg * dg + db * db <= d2;
+            }
+        return n ? double(agree) / double(n) : 1.0;
+    };
+    constexpr size_t KEEP = 5;
+    for (size_t i = 0; i < levels.size(); ++i)
+        for (size_t j = i + 1; j < levels.size(); ++j) {
+            const LevelChecker &a = *levels[i], &b = *levels[j];
+            if (a.finishedSmall.width != b.finishedSmall.width || a.finishedSmall.height != b.finishedSmall.height) continue;
+            if (roughly(a, b) < opt.alikeLikeness - 0.05) continue;
+            Mask aside = Union(a.outlineSmall, b.outlineSmall);
+            LookAlike pair{a.key, b.key, FlagLikeness(a.finishedSmall, b.finishedSmall, &aside, opt), 0};
+            bool keep = r.closest.size() < KEEP || pair.finished > r.closest.back().finished;
+            if (pair.finished <= opt.alikeLikeness && !keep) continue;
+            // Compared where the finished flags are: an outline hides a seam either way.
+            pair.source = FlagLikeness(a.sourceSmall, b.sourceSmall, &aside, opt);
+            if (pair.finished > opt.alikeLikeness && pair.source <= opt.alikeLikeness)
+                fail(a.key + " and " + b.key + " look alike finished (likeness " + std::to_string(pair.finished * 100) +
+                     "%) though their flags do not (" + std::to_string(pair.source * 100) + "%)");
+            if (keep) {
+                r.closest.push_back(pair);
+                std::sort(r.closest.begin(), r.closest.end(), [](const LookAlike& x, const LookAlike& y) { return x.finished > y.finished; });
+                if (r.closest.size() > KEEP) r.closest.pop_back();
+            }
+        }
+}
+
+// The first level order (the game's default): its rules for simple and varied first flags, and
+// decoys growing with the place.
+void CheckFirstOrder(const CheckOptions& opt, const json& catalog, const std::vector<std::unique_ptr<LevelChecker>>& levels,
+                     const std::function<void(const std::string&)>& fail) {
+    if (catalog.at("levelOrders").empty()) return;
+    std::map<std::string, const LevelChecker*> byKey;
+    for (const auto& l : levels) byKey[l->key] = l.get();
+    const json& keys = catalog.at("levelOrders")[0].at("levels");
+    std::vector<LevelTraits> order;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto it = byKey.find(keys[i].get<std::string>());
+        if (it == byKey.end()) return;  // a broken level is reported already; the rules need them all
+        const LevelChecker& l = *it->second;
+        order.push_back(l.traits);
+        int want = DecoyCount(int(i), l.traits.colors, opt.decoys);
+        if (l.decoys != want)
+            fail(l.key + ": " + std::to_string(l.decoys) + " decoys at place " + std::to_string(i + 1) + " of the first order, not " + std::to_string(want));
+    }
+    if (catalog.at("levelOrders")[0].value("name", "") != "curated") return;
+    std::string broken = BrokenOrderRule(order);
+    if (!broken.empty()) fail("catalog: curated order: " + broken);
+}
+
+// The "tour" order's hops, between the outlines of the two countries on the map.
+void CheckTour(const CheckOptions& opt, const json& catalog, const json& world, CheckResult& r,
+               const std::function<void(const std::string&)>& fail) {
+    std::map<std::string, MapOutline> outlines;
+    for (const json& c : world.at("countries")) {
+        if (c.at("level").is_null()) continue;
+        MapOutline o;
+        Vec2 at = ReadVec2(c.at("position"));
+        const json& v = c.at("mesh").at("vertices");
+        for (size_t k = 0; k + 1 < v.size(); k += 2) o.points.push_back(at + Vec2{v[k].get<double>(), v[k + 1].get<double>()});
+        o.min = ReadVec2(c.at("bounds").at("min")), o.max = ReadVec2(c.at("bounds").at("max"));
+        outlines[c.at("level").get<std::string>()] = std::move(o);
+    }
+    for (const json& order : catalog.at("levelOrders")) {
+        if (order.at("name") != "tour") continue;
+        const json& keys = order.at("levels");
+        for (size_t i = 1; i < keys.size(); ++i) {
+            auto a = outlines.find(keys[i - 1].get<std::string>()), b = outlines.find(keys[i].get<std::string>());
+            if (a == outlines.end() || b == outlines.end()) continue;  // reported as a level without a map country
+            double gap = OutlineGap(a->second, b->second);
+            if (gap >= r.tourHopMax) r.tourHopMax = gap, r.tourHopMaxFrom = a->first, r.tourHopMaxTo = b->first;
+            if (gap > opt.maxTourHop)
+                fail("catalog: the tour flies from " + a->first + " to " + b->first + ", " + std::to_string(gap) +
+                     " map units apart, no neighbour");
+        }
+    }
+}
+
 }  // namespace
 
 CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
@@ -286,19 +463,28 @@ CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
     }
 
     std::vector<double> agreements;
+    std::vector<std::unique_ptr<LevelChecker>> checked;
     for (auto it = levels.begin(); it != levels.end(); ++it) {
-        LevelChecker lc(opt, it.key(), it.value().at("template").get<std::string>());
-        lc.Run();
+        auto lc = std::make_unique<LevelChecker>(opt, it.key(), it.value().at("template").get<std::string>());
+        lc->Run();
         ++r.levels;
-        for (const std::string& e : lc.errors) fail(e);
-        if (!lc.countryName.empty() && !mapNames.count(Upper(lc.countryName))) fail(it.key() + ": no map country named " + Upper(lc.countryName));
-        if (!lc.errors.empty()) continue;
-        agreements.push_back(lc.agreement);
-        if (lc.agreement < opt.minAgreement) fail(it.key() + ": finished flag agrees with its source on only " + std::to_string(lc.agreement * 100) + "% of pixels");
-        if (lc.agreement <= r.agreementMin) r.agreementMin = lc.agreement, r.agreementMinKey = it.key();
-        if (lc.coverage <= r.coverageMin) r.coverageMin = lc.coverage, r.coverageMinKey = it.key();
-        if (lc.lineCoverage <= r.lineCoverageMin) r.lineCoverageMin = lc.lineCoverage, r.lineCoverageMinKey = it.key();
+        for (const std::string& e : lc->errors) fail(e);
+        if (!lc->countryName.empty() && !mapNames.count(Upper(lc->countryName))) fail(it.key() + ": no map country named " + Upper(lc->countryName));
+        if (!lc->errors.empty()) continue;
+        agreements.push_back(lc->agreement);
+        if (lc->agreement < opt.minAgreement) fail(it.key() + ": finished flag agrees with its source on only " + std::to_string(lc->agreement * 100) + "% of pixels");
+        if (lc->worstWindow > opt.maxWorstWindow)
+            fail(it.key() + ": finished flag disagrees with its source on " + std::to_string(lc->worstWindow * 100) + "% of one " +
+                 std::to_string(opt.windowPx) + " px window");
+        if (lc->agreement <= r.agreementMin) r.agreementMin = lc->agreement, r.agreementMinKey = it.key();
+        if (lc->worstWindow >= r.worstWindowMax) r.worstWindowMax = lc->worstWindow, r.worstWindowMaxKey = it.key();
+        if (lc->coverage <= r.coverageMin) r.coverageMin = lc->coverage, r.coverageMinKey = it.key();
+        if (lc->lineCoverage <= r.lineCoverageMin) r.lineCoverageMin = lc->lineCoverage, r.lineCoverageMinKey = it.key();
+        checked.push_back(std::move(lc));
     }
+    CheckLookAlikes(opt, checked, r, fail);
+    CheckFirstOrder(opt, catalog, checked, fail);
+    CheckTour(opt, catalog, world, r, fail);
     if (!agreements.empty()) {
         std::sort(agreements.begin(), agreements.end());
         r.agreementMedian = agreements[agreements.size() / 2];
@@ -306,10 +492,27 @@ CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
     }
     if (r.levels == 0) fail("catalog: no levels");
     log << "checked " << r.levels << " levels: agreement median " << r.agreementMedian * 100 << "%, min " << r.agreementMin * 100
-        << "% (" << r.agreementMinKey << "); colour coverage min " << r.coverageMin * 100 << "% (" << r.coverageMinKey
-        << "); line coverage min " << r.lineCoverageMin * 100 << "% (" << r.lineCoverageMinKey << "); " << r.errors.size() << " problems\n";
+        << "% (" << r.agreementMinKey << "); worst window " << r.worstWindowMax * 100 << "% (" << r.worstWindowMaxKey
+        << "); colour coverage min " << r.coverageMin * 100 << "% (" << r.coverageMinKey << "); line coverage min "
+        << r.lineCoverageMin * 100 << "% (" << r.lineCoverageMinKey << "); longest tour hop " << r.tourHopMax << " ("
+        << r.tourHopMaxFrom << "-" << r.tourHopMaxTo << "); " << r.errors.size() << " problems\n";
+    for (const LookAlike& a : r.closest)
+        log << "  alike: " << a.a << " " << a.b << " finished " << a.finished * 100 << "%, sources " << a.source * 100 << "%\n";
     for (const std::string& e : r.errors) log << "  " << e << "\n";
     return r;
+}
+
+FinishedFlag ComposeLevel(const fs::path& pack, const std::string& key) {
+    CheckOptions opt;
+    opt.pack = pack;
+    LevelChecker lc(opt, key, "levels/" + key + ".json");
+    lc.keepFinished = true;
+    lc.Run();
+    return {std::move(lc.finished), std::move(lc.finishedLines), lc.errors};
+}
+
+double FlagLikeness(const Image& a, const Image& b, const Mask* aside, const CheckOptions& opt) {
+    return Compare(a, b, aside, opt.alikeDistance, std::max(1, opt.windowPx / 2)).Likeness();
 }
 
 void PreviewLevel(const fs::path& pack, const std::string& key, const fs::path& out, double scale) {

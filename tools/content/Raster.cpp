@@ -1,6 +1,7 @@
 #include "content/Raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -124,6 +125,56 @@ void SvgIntrinsicSize(const std::string& svgBytes, const std::string& name, doub
         w = vb.width, hh = vb.height;
     }
     width = w, height = hh;
+}
+
+Image Resample(const Image& img, int w, int h) {
+    // Each output pixel averages the input over its footprint, partial pixels by their share:
+    // rows first, then columns, on premultiplied values.
+    struct Tap {
+        int at;
+        float weight;
+    };
+    auto taps = [](int from, int to) {
+        std::vector<std::vector<Tap>> out(static_cast<size_t>(to));
+        const double s = double(from) / to;
+        for (int i = 0; i < to; ++i) {
+            double a = i * s, b = (i + 1) * s;
+            for (int k = int(a); k < std::min(from, int(std::ceil(b))); ++k) {
+                double wgt = std::min(b, k + 1.0) - std::max(a, double(k));
+                if (wgt > 1e-9) out[size_t(i)].push_back({k, float(wgt / s)});
+            }
+        }
+        return out;
+    };
+    const auto tx = taps(img.width, w), ty = taps(img.height, h);
+    std::vector<float> rows(size_t(w) * img.height * 4, 0.0f);
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* src = img.At(0, y);
+        float* o = &rows[size_t(y) * w * 4];
+        for (int x = 0; x < w; ++x, o += 4)
+            for (const Tap& t : tx[size_t(x)]) {
+                const uint8_t* p = src + size_t(t.at) * 4;
+                float a = p[3] * (t.weight / 255.0f);
+                o[0] += p[0] * a, o[1] += p[1] * a, o[2] += p[2] * a, o[3] += a;
+            }
+    }
+    Image out(w, h);
+    std::vector<float> acc(size_t(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (const Tap& t : ty[size_t(y)]) {
+            const float* r = &rows[size_t(t.at) * w * 4];
+            for (size_t i = 0; i < acc.size(); ++i) acc[i] += r[i] * t.weight;
+        }
+        uint8_t* o = out.At(0, y);
+        for (int x = 0; x < w; ++x, o += 4) {
+            const float* a = &acc[size_t(x) * 4];
+            if (a[3] <= 1e-6f) continue;
+            for (int c = 0; c < 3; ++c) o[c] = uint8_t(std::min(255.0f, a[c] / a[3] + 0.5f));
+            o[3] = uint8_t(std::min(255.0f, a[3] * 255 + 0.5f));
+        }
+    }
+    return out;
 }
 
 namespace {

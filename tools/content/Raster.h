@@ -41,6 +41,10 @@ Image RasterizeSvg(const std::string& svgBytes, const std::string& name, int wid
 // The document's own size in pixels (from width/height or the viewBox), or throws.
 void SvgIntrinsicSize(const std::string& svgBytes, const std::string& name, double& width, double& height);
 
+// Area-averaged (box filter) scaling to w x h, with alpha weighting colours, as a picture shown
+// smaller than its pixels looks.
+Image Resample(const Image& image, int w, int h);
+
 std::string EncodePng(const Image& image);   // deterministic: no time stamps are written
 Image DecodePng(const fs::path& path);       // throws ContentError naming the file
 

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using ordered_json = nlohmann::ordered_json;
 
 // Bumped whenever cutting or output changes, so stale per-flag stamps are rebuilt.
-inline constexpr const char* TOOL_VERSION = "flagtrail-content 1.3";
+inline constexpr const char* TOOL_VERSION = "flagtrail-content 1.5";
 
 // Every failure the compiler reports names the file it was working on.
 struct ContentError : std::runtime_error {

@@ -1,14 +1,18 @@
 // flagtrail-content: compiles Flagtrail's content pack from vector sources, and checks it.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "content/Curate.h"
 #include "content/Manifest.h"
 #include "content/PackBuilder.h"
 #include "content/PackCheck.h"
 #include "content/Raster.h"
+#include "content/Tour.h"
+#include "content/WorldMap.h"
 #include "game/gameplay/FlagAuthoring.h"
 
 #include <fstream>
@@ -21,6 +25,8 @@ const char* USAGE = R"(usage:
   flagtrail-content build --src DIR --out DIR [--jobs N] [--force] [--only FR,DE] [--quiet]
   flagtrail-content check --pack DIR [--src DIR]
   flagtrail-content preview --pack DIR --level KEY --out FILE.png [--scale S]
+  flagtrail-content tour --src DIR [--start KEY]
+  flagtrail-content curate --pack DIR --src DIR
   flagtrail-content order --level FILE.json [--out FILE.json]
   flagtrail-content generate --base BASE.json --lines A.png,B.png --colors C.png,D.png --out FILE.json
                              [--ppu N]
@@ -37,6 +43,12 @@ check   Verifies a built pack: template structure, correct colours, brush covera
         Exit status 1 on any problem.
 preview Draws a built level's pen routes over its flag (outlines magenta, colour sweeps
         cyan, starts as dots), at S times the pack's resolution (default 1).
+tour    Plans the "tour" level order over DIR's map and manifest: from --start (default FR)
+        from country to neighbouring country. Prints the order as a JSON list for the manifest,
+        and the longest hops.
+curate  Proposes the "curated" level order from a built pack's report: easiest first (colours,
+        outline, draw time, picture), the first flags simple and varied in shape, never three
+        tricolours in a row; ties keep the manifest's current order. Prints a JSON list.
 order   Authoring: renumbers a level template's colour elements in hierarchy order (sorting
         order -k, except "__color_base") and takes each sprite's colour as its correct colour.
         Writes --out, or the template itself.
@@ -100,7 +112,7 @@ int main(int argc, char** argv) {
     std::string level;
     fs::path previewOut;
     double scale = 1;
-    std::string levelFile, baseFile, linesList, colorsList, authorOut;
+    std::string levelFile, baseFile, linesList, colorsList, authorOut, start = "FR";
     double ppu = 160;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
@@ -121,6 +133,7 @@ int main(int argc, char** argv) {
                 level = Upper(levelFile);
             }
             else if (a == "--scale") scale = std::stod(value());
+            else if (a == "--start") start = Upper(value());
             else if (a == "--jobs") build.jobs = std::stoi(value());
             else if (a == "--force") build.force = true;
             else if (a == "--quiet") build.quiet = true;
@@ -160,6 +173,54 @@ int main(int argc, char** argv) {
             return 1;
         }
         ReleaseLibraryCaches();
+        return 0;
+    }
+    if (cmd == "tour") {
+        if (build.src.empty()) return Usage("tour needs --src");
+        try {
+            Manifest m = LoadManifest(ManifestPath(build.src));
+            WorldMapSource world = ParseWorldMap(ReadFile(WorldSvgPath(build.src)), WorldSvgPath(build.src).string());
+            std::vector<std::string> keys;
+            std::vector<MapOutline> outlines;
+            for (const Country& c : m.countries)
+                for (const MapShape& shape : world.shapes)
+                    if (Upper(shape.id) == c.key) keys.push_back(c.key), outlines.push_back(OutlineOf(shape));
+            std::vector<std::string> route = PlanTour(keys, outlines, start);
+            std::cout << nlohmann::json(route).dump() << "\n";
+            std::vector<std::pair<double, std::string>> hops;
+            for (size_t i = 1; i < route.size(); ++i) {
+                size_t a = size_t(std::find(keys.begin(), keys.end(), route[i - 1]) - keys.begin());
+                size_t b = size_t(std::find(keys.begin(), keys.end(), route[i]) - keys.begin());
+                hops.push_back({OutlineGap(outlines[a], outlines[b]), route[i - 1] + "-" + route[i]});
+            }
+            std::sort(hops.rbegin(), hops.rend());
+            std::cerr << "flagtrail-content: " << route.size() << " countries; longest hops:";
+            for (size_t i = 0; i < std::min<size_t>(8, hops.size()); ++i) std::cerr << " " << hops[i].second << " " << hops[i].first;
+            std::cerr << "\n";
+        } catch (const ContentError& e) {
+            std::cerr << "flagtrail-content: " << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (cmd == "curate") {
+        if (check.pack.empty() || build.src.empty()) return Usage("curate needs --pack and --src");
+        try {
+            Manifest m = LoadManifest(ManifestPath(build.src));
+            nlohmann::json report = nlohmann::json::parse(ReadFile(check.pack / "report.json"));
+            std::vector<LevelTraits> levels;
+            for (const auto& f : report.at("flags")) {
+                double picture = f.at("detailShare").get<double>();
+                int colors = int(f.at("colors").size());
+                levels.push_back({f.at("key"), f.at("layout"), colors, picture > 0,
+                                  Difficulty(colors, f.at("outline").get<double>(), f.at("drawSeconds").at("total").get<double>(), picture)});
+            }
+            std::vector<std::string> order = CurateOrder(levels, m.levelOrders.empty() ? std::vector<std::string>{} : m.levelOrders[0].keys);
+            std::cout << nlohmann::json(order).dump() << "\n";
+        } catch (const std::exception& e) {
+            std::cerr << "flagtrail-content: " << e.what() << "\n";
+            return 1;
+        }
         return 0;
     }
     if (cmd == "order") {

@@ -91,6 +91,33 @@ TEST_F(GameplayTest, FinishedLineShowsBlackWhateverColourWasSelected) {
     EXPECT_FALSE(first->stripe->gameObject->activeSelf());
 }
 
+// A line element carrying a picture (an emblem) shows it in its own colours once traced, also
+// when a restart completes the outlines; the other lines stay black.
+TEST_F(GameplayTest, PictureLineKeepsItsOwnColoursWhenFinishedAndOnRestart) {
+    SetLevels({"Emblemland"});
+    Boot();
+    ASSERT_NE(Level(), nullptr);
+    ASSERT_EQ(Level()->elements.size(), 3u);
+    FlagPaintElement* outline = Level()->elements[0];
+    FlagPaintElement* picture = Level()->elements[1];
+    EXPECT_FALSE(outline->keepSpriteColors);
+    EXPECT_TRUE(picture->keepSpriteColors);
+    pen->selectedColor = Color(1, 0, 0, 1);
+    for (int i = 0; i < 2; ++i) {
+        Advance(1.0);
+        DrawCurrent();
+    }
+    EXPECT_EQ(outline->spriteRenderer()->color, Color::Black());
+    EXPECT_TRUE(picture->spriteRenderer()->enabled());
+    EXPECT_EQ(picture->spriteRenderer()->color, Color::White());
+    EXPECT_EQ(Current(), Level()->elements[2]);
+
+    Level()->CompleteAllLine();
+    EXPECT_EQ(Level()->current(), 2);
+    EXPECT_EQ(outline->spriteRenderer()->color, Color::Black());
+    EXPECT_EQ(picture->spriteRenderer()->color, Color::White());
+}
+
 TEST_F(GameplayTest, FinalCheckToleranceDecidesWinOrLossAndSavesTheCounters) {
     struct Case {
         float offset;

@@ -144,7 +144,10 @@ Measured CheckTimeline(const std::vector<json>& tape, const Flight& f) {
     EXPECT_NEAR(m.flying, f.flying, SLACK) << "the popup opens as the move starts, 2.6 s after Move";
     EXPECT_NEAR(m.landed, f.landing, SLACK) << "the plane lands flytime " << f.flytime << " s after the move starts";
     EXPECT_NEAR(m.trail, f.flying, SLACK) << "the trail starts with the move, at the plane's take-off point";
-    EXPECT_NEAR(m.difficulty, m.landed, 1) << "the difficulty banner starts to fade in with the landing";
+    // Against the landing worked out from the flight time: the plane can look landed a frame before
+    // its move ends (an easing's last step is under the snapshot's rounding when the flight time
+    // ends just past a frame), and the banner comes with the end of the move.
+    EXPECT_NEAR(m.difficulty, f.landing, 1) << "the difficulty banner starts to fade in with the landing";
     EXPECT_NEAR(m.drawButton, m.landed + Frames(LANDING_ZOOM), SLACK) << "the draw button comes when the landing zoom ends";
     EXPECT_NEAR(m.settled, f.settled, SLACK) << "the plane settles at sizeCountry x 0.2 at 2.6 s + 1.5 flytime";
 
