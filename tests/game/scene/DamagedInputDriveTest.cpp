@@ -2,6 +2,7 @@
 // what it found, and the player can play on (or, with no level to play at all, reads on screen
 // that the content is damaged and how to repair it). The record stays whole wherever it could be
 // read; where it could not, defaults are written over it.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -147,7 +148,10 @@ TEST(DamagedInput, NoCrashTheLogSaysWhatItFoundAndThePlayerPlaysOn) {
         {"truncated template",
          [](const fs::path& d) {
              Truncate(d / "pack", CuratedKey(0));
-             WriteRecord(d, {{"level", 0}, {"countryLib", {{"ITALY", 1}}}});
+             // The third flag already drawn: the flight after the stand-in level goes to the fourth.
+             std::string third = CuratedCountry(2);
+             for (char& ch : third) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+             WriteRecord(d, {{"level", 0}, {"countryLib", {{third, 1}}}});
          },
          true,
          {"[error] Fail to load reference of " + CuratedKey(0),
