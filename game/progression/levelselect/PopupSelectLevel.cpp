@@ -54,7 +54,7 @@ PopupSelectLevelDataProvider* PopupSelectLevel::CurrentProvider() const {
 int PopupSelectLevel::CurrentLevelInCatalogue() {
     int level = GameManager::Instance ? GameManager::Instance->currentLevelIndex() : 0;
     int count = AddressableManager::Instance ? AddressableManager::Instance->LevelCount() : 0;
-    return count > 0 ? level % count : level;
+    return count > 0 ? AddressableManager::LevelIndex(level, count) : level;  // a negative level wraps too
 }
 
 void PopupSelectLevel::OnEnable() {

@@ -47,7 +47,7 @@ TEST_F(LevelSelectTest, PagesCoverTheListAndWrapBothWays) {
 TEST_F(LevelSelectTest, OpensOnThePageOfTheLevelBeingPlayed) {
     struct Case {
         int catalogue, playing, page, slot;
-    } cases[] = {{204, 30, 2, 6}, {204, 250, 3, 10}, {204, 0, 0, 0}, {204, 203, 16, 11}};
+    } cases[] = {{204, 30, 2, 6}, {204, 250, 3, 10}, {204, 0, 0, 0}, {204, 203, 16, 11}, {204, -3, 16, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE("playing " + std::to_string(c.playing));
         MakeCatalogue(c.catalogue, c.playing);
@@ -56,7 +56,7 @@ TEST_F(LevelSelectTest, OpensOnThePageOfTheLevelBeingPlayed) {
         EXPECT_EQ(popup->currentIndex, c.page);
         ButtonSelectLevel* current = popup->buttons[static_cast<size_t>(c.slot)];
         EXPECT_TRUE(current->IsCurrentLevel());
-        EXPECT_EQ(current->index, c.playing % c.catalogue);
+        EXPECT_EQ(current->index, (c.playing % c.catalogue + c.catalogue) % c.catalogue);
         Clear();
     }
 }
