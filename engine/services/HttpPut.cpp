@@ -73,6 +73,7 @@ HttpResult HttpPut(const std::string& url, const std::string& body, const std::s
     char errorText[CURL_ERROR_SIZE] = {0};
     std::string header = "Content-Type: " + contentType;
     curl_slist* headers = curl_slist_append(nullptr, header.c_str());
+    headers = curl_slist_append(headers, "Expect:");  // no wait for a "100 Continue" before the body
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
