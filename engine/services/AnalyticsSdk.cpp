@@ -93,6 +93,7 @@ AnalyticsStandIn::~AnalyticsStandIn() {
 }
 
 Task<DependencyStatus> AnalyticsStandIn::CheckAndFixDependenciesAsync() {
+    context.EnsureDriven();
     TaskCompletionSource<DependencyStatus> source(context.mainThread);
     source.SetResult(DependencyStatusFromSetting(context.settings.AnalyticsDependencies()));
     return source.task();  // a continuation on the main thread still waits for the next tick

@@ -73,6 +73,7 @@ RealtimeDatabaseStandIn::~RealtimeDatabaseStandIn() {
 }
 
 Task<void> RealtimeDatabaseStandIn::SetRawJsonValueAsync(const std::string& path, const std::string& json) {
+    context.EnsureDriven();  // continuations run at the frames' ticks
     TaskCompletionSource<void> source(context.mainThread);
     uint64_t id;
     {
