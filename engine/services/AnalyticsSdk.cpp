@@ -100,14 +100,8 @@ Task<DependencyStatus> AnalyticsStandIn::CheckAndFixDependenciesAsync() {
 }
 
 double AnalyticsStandIn::Clock() {
-    // The game clock belongs to the main thread; other threads get its value at the last event
-    // logged there (at most a frame old while the game logs, the moment of interest anyway).
-    if (context.IsMainThread()) {
-        double now = Time::timeAsDouble;
-        lastMainClock.store(now, std::memory_order_relaxed);
-        return now;
-    }
-    return lastMainClock.load(std::memory_order_relaxed);
+    // The game clock belongs to the main thread; other threads get it as this frame's tick saw it.
+    return context.IsMainThread() ? Time::timeAsDouble : context.gameTime.load(std::memory_order_relaxed);
 }
 
 void AnalyticsStandIn::LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters) {

@@ -97,5 +97,4 @@ private:
     std::unique_ptr<nlohmann::ordered_json> properties;  // name -> text, in order of first set
     bool propertiesDirty = false;
     std::unique_ptr<SdkThread> propertiesWriter;
-    std::atomic<double> lastMainClock{0};
 };

@@ -29,10 +29,8 @@ AttributionStandIn::AttributionStandIn(ServiceContext& c, std::string folder) : 
 AttributionStandIn::~AttributionStandIn() = default;
 
 double AttributionStandIn::Clock() {
-    // As the analytics stand-in: the main thread's game clock, else its value at the last report
-    // made there.
-    if (context.IsMainThread()) lastMainClock.store(Time::timeAsDouble, std::memory_order_relaxed);
-    return lastMainClock.load(std::memory_order_relaxed);
+    // As the analytics stand-in: the main thread's game clock, else as this frame's tick saw it.
+    return context.IsMainThread() ? Time::timeAsDouble : context.gameTime.load(std::memory_order_relaxed);
 }
 
 void AttributionStandIn::TrackEvent(const AttributionEvent& event) {
@@ -52,9 +50,9 @@ void AttributionStandIn::TrackAdRevenue(const AttributionAdRevenue& revenue) {
         r.fields.push_back({"revenue", *revenue.revenue});
         r.fields.push_back({"currency", revenue.currency});
     }
-    if (!revenue.adRevenueNetwork.empty()) r.fields.push_back({"network", revenue.adRevenueNetwork});
-    if (!revenue.adRevenueUnit.empty()) r.fields.push_back({"unit", revenue.adRevenueUnit});
-    if (!revenue.adRevenuePlacement.empty()) r.fields.push_back({"placement", revenue.adRevenuePlacement});
+    if (revenue.adRevenueNetwork) r.fields.push_back({"network", *revenue.adRevenueNetwork});
+    if (revenue.adRevenueUnit) r.fields.push_back({"unit", *revenue.adRevenueUnit});
+    if (revenue.adRevenuePlacement) r.fields.push_back({"placement", *revenue.adRevenuePlacement});
     lines->Append(std::move(r));
 }
 

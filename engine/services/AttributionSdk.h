@@ -1,7 +1,6 @@
 #pragma once
 // The attribution service: events identified by the opaque tokens it issued for this app, and
 // ad-revenue reports.
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +25,7 @@ struct AttributionAdRevenue {
     std::string source;  // who measured it: "ironsource_sdk", "admob_sdk"
     std::optional<double> revenue;
     std::string currency;
-    std::string adRevenueNetwork, adRevenueUnit, adRevenuePlacement;  // "" = not set
+    std::optional<std::string> adRevenueNetwork, adRevenueUnit, adRevenuePlacement;
 };
 
 class IAttributionSdk {
@@ -62,5 +61,4 @@ private:
 
     ServiceContext& context;
     std::unique_ptr<EventLogFile> lines;
-    std::atomic<double> lastMainClock{0};  // the game clock at the last report on the main thread
 };
