@@ -14,7 +14,8 @@ void MossgroveReviewManager::PrepareReview() { StartCoroutine(IEPrepareReview())
 Routine MossgroveReviewManager::IEPrepareReview() {
     reviewManager = &Services::Review();
     Task<ReviewFlowRequest> request = reviewManager->RequestReviewFlow();
-    co_await WaitUntil([request] { return request.IsCompleted(); });
+    // The predicate borrows the task: a temporary that owns a copy inside co_await is not safe here.
+    co_await WaitUntil([task = &request] { return task->IsCompleted(); });
     const ReviewFlowRequest& r = request.Result();
     if (request.IsCompletedSuccessfully() && r.error == ReviewErrorCode::NoError) info = r.info;
 }
@@ -30,7 +31,7 @@ void MossgroveReviewManager::ShowReview() {
 Routine MossgroveReviewManager::IELaunchReview(ReviewInfo request) {
     if (!reviewManager) reviewManager = &Services::Review();
     Task<ReviewErrorCode> launch = reviewManager->LaunchReviewFlow(request);
-    co_await WaitUntil([launch] { return launch.IsCompleted(); });
+    co_await WaitUntil([task = &launch] { return task->IsCompleted(); });
     info = {};
     ReviewErrorCode error = launch.IsCompletedSuccessfully() ? launch.Result() : ReviewErrorCode::Unknown;
     if (error != ReviewErrorCode::NoError) Debug::LogError(ReviewErrorCodeName(error));

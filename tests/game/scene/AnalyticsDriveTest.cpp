@@ -5,7 +5,9 @@
 // screenshots; flagtrail --events.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Texture.h"
+#include "tests/engine/services/RecordingHttpServer.h"
 #include "tests/game/scene/DriveProcess.h"
 
 using nlohmann::json;
@@ -211,5 +214,152 @@ TEST(AnalyticsDrive, ALossAHintAndAWinReportEveryEventTypedAndInOrder) {
     for (const char* part : {"analytics.jsonl): 24", "ad_impression                   3", "level_start  level=4  restart=\"False\"",
                              "event kb71mz                    3", "revenue 0.049000 USD", "level_max"})
         EXPECT_NE(summary.find(part), std::string::npos) << part << "\n" << summary;
+    fs::remove_all(dir);
+}
+
+namespace {
+json Tracker(Game& game) { return game.Send({{"cmd", "snapshot"}, {"path", "GameManager"}})["state"]["analytics"]["tracker"]; }
+
+int Count(const std::vector<ordered_json>& lines, const std::string& event) {
+    int n = 0;
+    for (auto& l : lines) n += l["event"] == event;
+    return n;
+}
+}  // namespace
+
+// Four runs on one data folder: the first, one later the same day, one a day later on the wall
+// clock (moved with `wallclock` before the first frame), and one after an app update.
+TEST(AnalyticsDrive, TheTrackerCountsRunsDaysAndRetentionAndStartsOverAfterAnUpdate) {
+    fs::path dir = FreshDir("analytics-tracker");
+    struct Run {
+        const char* name;
+        double wallclockAdvance;  // seconds
+        int sessionCount, totalPlayDay, retentionType, firstOpenEvents;
+    } runs[] = {
+        {"first run", 0, 1, 1, 0, 1},
+        {"the same day", 0, 2, 1, 0, 1},
+        {"the next day", 86400, 3, 2, 1, 1},
+    };
+    std::string key;
+    for (auto& r : runs) {
+        Game game(dir);
+        ASSERT_TRUE(game.proc.running());
+        if (r.wallclockAdvance != 0) EXPECT_TRUE(game.Send({{"cmd", "wallclock"}, {"advance", r.wallclockAdvance}})["ok"].get<bool>());
+        game.Send({{"cmd", "step"}, {"seconds", 20.5}});  // past the first periodic save
+        json t = Tracker(game);
+        if (key.empty()) key = t["id"];
+        EXPECT_EQ(t["id"], key) << r.name;
+        EXPECT_EQ(t["sessionCount"], r.sessionCount) << r.name;
+        EXPECT_EQ(t["totalPlayDay"], r.totalPlayDay) << r.name;
+        EXPECT_EQ(t["retentionType"], r.retentionType) << r.name;
+        EXPECT_EQ(game.proc.Quit(), 0);
+        json saved = ReadJson(dir / "data" / "fl_user_data");
+        EXPECT_EQ(saved["sessionCount"], r.sessionCount) << "saved by the periodic save: " << r.name;
+        EXPECT_GT(saved["totalPlayTime"].get<double>(), 20.0 * r.sessionCount) << r.name;
+        EXPECT_EQ(Count(JsonLines(dir / "data" / "analytics.jsonl"), "fathomline_first_open"), r.firstOpenEvents) << r.name;
+    }
+
+    // An update: the record was left by version 0.9.
+    json old = ReadJson(dir / "data" / "fl_user_data");
+    old["appVersion"] = "0.9.0";
+    old["originalAppVersion"] = "0.9.0";
+    std::ofstream(dir / "data" / "fl_user_data") << old.dump();
+    Game game(dir);
+    game.Step(3);
+    json t = Tracker(game);
+    EXPECT_EQ(t["id"], key);
+    EXPECT_EQ(t["originalAppVersion"], "0.9.0");
+    EXPECT_EQ(t["appVersion"], "1.0.0");
+    EXPECT_EQ(t["sessionCount"], 1);
+    EXPECT_EQ(t["totalPlayDay"], 1);
+    EXPECT_EQ(game.proc.Quit(), 0);
+    EXPECT_EQ(Count(JsonLines(dir / "data" / "analytics.jsonl"), "fathomline_first_open"), 2) << "sent again after the update";
+    EXPECT_EQ(ReadJson(dir / "data" / "fl_user_data")["sessionCount"], 1) << "the reset is saved at once";
+    fs::remove_all(dir);
+}
+
+// The realtime database over REST: the binary's periodic save is a PUT of the record to the
+// server the test runs, with the token as "auth" and never in the log.
+TEST(AnalyticsDrive, WithADatabaseUrlThePeriodicSaveIsAPutToTheServer) {
+    fs::path dir = FreshDir("analytics-rest");
+    svctest::RecordingHttpServer server;
+    std::ofstream(dir / "data" / "services.json") << R"({"database": {"accessToken": "drive-secret"}})";
+    DriveProcess proc(FLAGTRAIL_EXE,
+                      {"--headless", "--drive", "--data-dir", (dir / "data").string(), "--database-url", server.Url("/rtdb")},
+                      (dir / "stderr.txt").string());
+    ASSERT_TRUE(proc.running());
+    proc.Send({{"cmd", "step"}, {"seconds", 20.5}});
+    for (int i = 0; i < 500 && server.Count() == 0; ++i) {
+        proc.Send({{"cmd", "step"}, {"frames", 1}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    json settings = proc.Send({{"cmd", "services"}})["settings"]["database"];
+    EXPECT_EQ(proc.Quit(), 0);
+    ASSERT_EQ(server.Count(), 1u);
+    json record = ReadJson(dir / "data" / "fl_user_data");
+    auto r = server.Requests()[0];
+    EXPECT_EQ(r.method, "PUT");
+    EXPECT_EQ(r.target, "/rtdb/userdata/1_0_0/" + record["id"].get<std::string>() + ".json?auth=drive-secret");
+    EXPECT_EQ(json::parse(r.body), record);
+    EXPECT_EQ(settings["url"], server.Url("/rtdb"));
+    EXPECT_EQ(settings["accessToken"], "(set)") << "drive answers never show the token";
+    std::ifstream log(dir / "stderr.txt");
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(text.find("drive-secret"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "data" / "tracker.db")) << "the REST store replaces the local one";
+    fs::remove_all(dir);
+}
+
+TEST(AnalyticsDrive, TheHiddenControlOpensTheDebugOverlayAfterItsTapLimit) {
+    fs::path dir = FreshDir("analytics-debug");
+    Game game(dir);
+    game.Step(180);  // the adverts have loaded
+    const std::string group = "CanvasDebug/DebugConsole/TextDebugGroup";
+    for (int i = 0; i < 10; ++i) Tap(game, "Canvas/BtnDebug");
+    EXPECT_FALSE(Exists(game, group)) << "ten taps open nothing";
+    Tap(game, "Canvas/BtnDebug");
+    EXPECT_TRUE(Exists(game, group));
+    Tap(game, group + "/BtnPanel");
+    game.Step(40);
+    EXPECT_TRUE(Exists(game, "CanvasDebug/DebugPanel"));
+    json text = game.Send({{"cmd", "snapshot"}, {"path", group + "/Text"}})["object"]["components"];
+    std::string overlay = text.dump();
+    for (const char* part : {"has claim 0 = False", "ironsource inter availble = True", "ironsource reward available = "})
+        EXPECT_NE(overlay.find(part), std::string::npos) << part << "\n" << overlay;
+    std::string panel = game.Send({{"cmd", "snapshot"}, {"path", "CanvasDebug/DebugPanel/Text"}})["object"]["components"].dump();
+    for (const char* part : {"FPS 60.0", "LEVEL 0", "INTERSTITIAL ready"}) EXPECT_NE(panel.find(part), std::string::npos) << part << "\n" << panel;
+    TexturePtr shot = Shot(game, "analytics_debug_overlay");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(game.proc.Quit(), 0);
+    EXPECT_EQ(ReadJson(dir / "data" / "prefs.json")["debugPanel"], 1) << "the panel's preference";
+    fs::remove_all(dir);
+}
+
+// The review prompt after the second level is won, drawn by the review stand-in (told to show its
+// dialog headless too), answered with five stars.
+TEST(AnalyticsDrive, WinningTheSecondLevelPromptsForAReview) {
+    fs::path dir = FreshDir("analytics-review");
+    WriteRecord(dir, {{"level", 1}, {"maxLevel", 1}, {"countryLib", {{Upper(CuratedCountry(0)), 1}}}});
+    std::ofstream(dir / "data" / "services.json") << R"({"review": {"dialog": "always"}})";
+    Game game(dir);
+    EXPECT_EQ(FinishLastElement(game, false), "Win");
+    ASSERT_TRUE(StepUntilShown(game, "SdkReview/Dialog", 10)) << "the congratulation launches the prepared prompt";
+    game.Step(2);
+    TexturePtr shot = Shot(game, "analytics_review_dialog");
+    ASSERT_TRUE(shot);
+    // The card in the middle of the screen: white beside the first star (PNG row 470 of 960).
+    Color card = shot->GetPixel(60, shot->height() - 1 - 470);
+    EXPECT_GT(card.r + card.g + card.b, 2.9f) << "the white card";
+    Color star = shot->GetPixel(shot->width() / 2, shot->height() - 1 - 490);
+    EXPECT_LT(star.r + star.g + star.b, 2.7f) << "the middle star";
+    Tap(game, "SdkReview/Dialog/Stars/Star5");
+    game.Step(5);
+    EXPECT_FALSE(Exists(game, "SdkReview/Dialog"));
+    EXPECT_EQ(game.proc.Quit(), 0);
+    std::ifstream log(dir / "stderr.txt");
+    std::string lines((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(lines.find("Review dialog: 5 of 5 stars"), std::string::npos);
+    EXPECT_NE(lines.find("Call review success!"), std::string::npos);
+    EXPECT_EQ(lines.find("info is not ready"), std::string::npos);
     fs::remove_all(dir);
 }
