@@ -20,6 +20,7 @@
 #include "game/analytics/fathomline/Fathomline.h"
 #include "game/analytics/fathomline/FathomlineRemoteConfig.h"
 #include "game/analytics/fathomline/FathomlineSaveLoadData.h"
+#include "game/scene/SceneLayout.h"
 #include "game/scene/SceneModule.h"
 #include "game/scene/SceneUi.h"
 
@@ -87,13 +88,17 @@ public:
             if (Transform* t = ui->Find(b.path); t && t->gameObject->GetComponent<Button>())
                 t->gameObject->AddComponent<LogButtonClickFirebase>()->buttonName = b.name;
 
-        // The hidden control: a clear strip between the top buttons, under every popup.
+        // The hidden control: the clear gap in the top row between the level-select button (third
+        // from the left) and the hint (second from the right) of the 1080-wide canvas, under every popup.
+        using namespace SceneLayout;
+        const float selectRight = EDGE_MARGIN + 3 * SMALL_BUTTON + 2 * 20;
+        const float hintLeft = 1080.0f - (EDGE_MARGIN + 2 * SMALL_BUTTON + 20);
         GameObject* hidden = CreateUiObject("BtnDebug", ui);
         auto* rt = hidden->GetComponent<RectTransform>();
-        rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+        rt->SetAnchors({0, 1}, {0, 1});
         rt->SetPivot({0.5f, 1});
-        rt->SetSizeDelta({320, 200});
-        rt->SetAnchoredPosition({0, 0});
+        rt->SetSizeDelta({(hintLeft - selectRight) - 40, 200});
+        rt->SetAnchoredPosition({(selectRight + hintLeft) / 2, 0});
         hidden->AddComponent<Image>()->color = {1, 1, 1, 0};
         Handle<DebugManager> h(debug);
         hidden->AddComponent<Button>()->onClick.AddListener(hidden, [h] {

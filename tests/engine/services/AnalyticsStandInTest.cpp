@@ -72,11 +72,12 @@ TEST_F(AnalyticsLog, EachEventIsOneLineWithTheGameClockAndItsParametersTypedInOr
     EXPECT_TRUE(second["params"]["m_int"].is_number_integer());
 }
 
-TEST_F(AnalyticsLog, EventsFromOtherThreadsAreWholeLinesWithTheMainThreadsLastClock) {
+TEST_F(AnalyticsLog, EventsFromOtherThreadsAreWholeLinesWithTheGameClockOfTheFramesTick) {
     AnalyticsStandIn a(ctx, dir.path());
     Time::timeAsDouble = 5.25;
+    ctx.Tick(0);
     a.LogEvent("on_main", {});
-    Time::timeAsDouble = 99;  // not logged on the main thread: other threads cannot see it
+    Time::timeAsDouble = 99;  // no tick saw it: other threads cannot
     constexpr int THREADS = 4, EACH = 500;
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t)
