@@ -201,7 +201,7 @@ TEST_F(RestDatabase, TheTokenTravelsOnlyOverHttpsOrToThisMachine) {
     EXPECT_EQ(Write("userdata/v/K", "{}").Exception().find("https only"), std::string::npos);
 }
 
-TEST(HttpPutHelpers, EscapesAndSplitsUrls) {
+TEST(UrlParts, EscapesSegmentsAndReadsSchemeAndHost) {
     EXPECT_EQ(UrlEscape("240131_1_0_5_English_Qm7x"), "240131_1_0_5_English_Qm7x");
     EXPECT_EQ(UrlEscape("a b/c?d&e=f+ñ"), "a%20b%2Fc%3Fd%26e%3Df%2B%C3%B1");
     std::string scheme, host;
