@@ -16,11 +16,24 @@
 #include "engine/platform/Snapshot.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Services.h"
+#include "game/analytics/FirebaseManager.h"
+#include "game/analytics/fathomline/FathomlineSaveLoadData.h"
 #include "game/core/GameSystem.h"
 #include "game/scene/Autoplay.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/GameStateSnapshot.h"
+
+namespace {
+// The events logged since the last snapshot, the readiness gate and the tracker's record.
+nlohmann::json AnalyticsSection() {
+    nlohmann::json out = Services::AnalyticsSnapshot();
+    out["ready"] = FirebaseManager::isReady.load();
+    const auto& record = FathomlineSDK::FathomlineSaveLoadData::userData;
+    out["tracker"] = record ? nlohmann::json::parse(nlohmann::ordered_json(*record).dump()) : nlohmann::json(nullptr);
+    return out;
+}
+}  // namespace
 
 void AppGame::Register(const AppOptions& o) {
     GameSceneOptions so;
@@ -28,12 +41,15 @@ void AppGame::Register(const AppOptions& o) {
     so.headless = o.headless;
     ServicesOptions services;
     services.remoteConfigUrl = o.remoteConfigUrl;
+    services.databaseUrl = o.databaseUrl;
+    services.windowed = !o.headless;
     AppScenes::Register(GameScene::NAME, [so, services] {
         // The outside services' stand-ins, with the data folder's services.json, before anything asks.
         Services::UseStandIns(services);
         GameScene::Build(so);
         GameStateSnapshot::Register();
         SnapshotProviders::Register("ads", [] { return Services::AdsSnapshot(); });
+        SnapshotProviders::Register("analytics", [] { return AnalyticsSection(); });
     });
     DriveSession::RegisterCommand("services", [](const nlohmann::json& c, const DriveSession::Stepper&) {
         if (!c.contains("set")) return Services::Configure(nlohmann::json::object());

@@ -24,6 +24,8 @@ std::string UsageText() {
            "  --pack DIR         read the content pack from DIR (default: the build's pack)\n"
            "  --autoplay N       with --headless and --data-dir: play N levels correctly, save, quit\n"
            "  --remote-config URL  fetch the remote values from URL (http, https or file)\n"
+           "  --database-url URL   write the tracker's record to the realtime database at URL (REST)\n"
+           "  --events           print a summary of the analytics events in the data folder, then exit\n"
            "  --help             show this text\n";
 }
 
@@ -47,12 +49,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--stepped") o.stepped = true;
         else if (a == "--showcase") o.scene = "showcase";
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--events") o.events = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--scene") {
             if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a name");
         } else if (a == "--remote-config") {
             if (!value(o.remoteConfigUrl) || o.remoteConfigUrl.empty()) return fail("--remote-config needs a URL");
+        } else if (a == "--database-url") {
+            if (!value(o.databaseUrl) || o.databaseUrl.empty()) return fail("--database-url needs a URL");
         } else if (a == "--pack") {
             if (!value(o.packDir) || o.packDir.empty()) return fail("--pack needs a folder");
         } else if (a == "--autoplay") {

@@ -19,6 +19,8 @@ struct AppOptions {
     std::string packDir;         // --pack DIR: the content pack; empty: found as PackLocation says
     int autoplay = 0;            // > 0: play that many levels correctly, then quit (headless soak)
     std::string remoteConfigUrl;  // --remote-config URL: where the remote values are fetched from
+    std::string databaseUrl;      // --database-url URL: the tracker's realtime database over REST
+    bool events = false;          // --events: print a summary of the analytics event logs and exit
 };
 
 struct ParsedOptions {

@@ -31,6 +31,7 @@ ServiceContext& ServiceContext::Default() {
 }
 
 void ServiceContext::Tick(double seconds) {
+    gameTime.store(Time::timeAsDouble, std::memory_order_relaxed);  // before the SDK threads raise this frame's events
     clock.Advance(seconds);
     // A ticker may remove itself or others: walk by id.
     std::vector<int> ids;

@@ -7,6 +7,7 @@
 // main-thread call into a stand-in attaches a ServicesModule to the current world, which ticks
 // the context with each frame's unscaled time; a test that drives its own context may call Tick
 // itself or attach the module with DriveFrom.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -29,6 +30,7 @@ public:
     ServiceSettings settings;
     ServiceClock clock;
     MainThreadDispatcher mainThread;
+    std::atomic<double> gameTime{0};  // Time::timeAsDouble at the last Tick, for the SDK threads' event logs
 
     bool IsMainThread() const { return std::this_thread::get_id() == mainThreadId; }
 

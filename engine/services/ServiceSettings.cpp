@@ -1,6 +1,7 @@
 #include "engine/services/ServiceSettings.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,21 @@ constexpr Range RANGES[] = {
     {"countdown", 0, 3600, false},  {"timeout", 0.001, 3600, false}, {"revenue", 0, 1000, false},
     {"failLoads", 0, 1e9, true},    {"failShows", 0, 1e9, true},   {"failFetches", 0, 1e9, true},
     {"seed", 0, 4294967295.0, true},
+    // Analytics, attribution, the realtime database and the review service.
+    {"logMaxBytes", 1024, 1e12, true}, {"failWrites", 0, 1e9, true}, {"requestDelay", 0, 3600, false},
+    {"launchDelay", 0, 3600, false},
+};
+
+// Texts that take one of a few values, by their key.
+struct Choice {
+    const char* key;
+    std::initializer_list<const char*> values;
+};
+const Choice CHOICES[] = {
+    {"delivery", {"stepped", "free"}},
+    {"dialog", {"window", "always", "never"}},
+    {"requestError", {"", "PlayStoreNotFound", "ErrorRequestingFlow", "InvalidRequest", "Unknown"}},
+    {"launchError", {"", "PlayStoreNotFound", "ErrorLaunchingFlow", "InvalidRequest", "Unknown"}},
 };
 
 bool CheckLeaf(const std::string& path, const std::string& key, const json& def, const json& v, std::string& err) {
@@ -35,8 +51,15 @@ bool CheckLeaf(const std::string& path, const std::string& key, const json& def,
     }
     if (def.is_string()) {
         if (!v.is_string()) return err = path + " must be a string", false;
-        if (key == "delivery" && v != "stepped" && v != "free")
-            return err = path + " must be \"stepped\" or \"free\"", false;
+        for (const Choice& c : CHOICES) {
+            if (key != c.key) continue;
+            std::string list;
+            for (const char* allowed : c.values) {
+                if (v == allowed) return true;
+                list += std::string(list.empty() ? "" : " or ") + "\"" + allowed + "\"";
+            }
+            return err = path + " must be " + list, false;
+        }
         return true;
     }
     if (def.is_number()) {
@@ -90,10 +113,19 @@ const json* Find(const json& doc, std::initializer_list<std::string_view> path) 
 }
 }  // namespace
 
+// Analytics, attribution, the realtime database and the review service.
+static void AddAnalyticsDefaults(json& d) {
+    d["analytics"]["logMaxBytes"] = 5 * 1024 * 1024;
+    d["attribution"] = {{"levelStartToken", "kb71mz"}, {"levelPassToken", "w8h3c6"}, {"levelFailToken", "p9e55e"}};
+    d["database"] = {{"url", ""}, {"accessToken", ""}, {"timeout", 10.0}, {"failWrites", 0}};
+    d["review"] = {{"dialog", "window"},     {"requestDelay", 0.0}, {"launchDelay", 0.0},
+                   {"requestError", ""},     {"launchError", ""}};
+}
+
 json ServiceSettings::Defaults() {
     json rewarded = FormatDefaults(1.5, 0.025);
     rewarded["countdown"] = 5.0;
-    return {
+    json d = {
         {"reachable", true},
         {"delivery", "stepped"},
         {"seed", 1},
@@ -109,6 +141,8 @@ json ServiceSettings::Defaults() {
         {"remoteConfig", {{"url", ""}, {"timeout", 10.0}, {"failFetches", 0}}},
         {"analytics", {{"dependencies", "available"}}},
     };
+    AddAnalyticsDefaults(d);
+    return d;
 }
 
 ServiceSettings::ServiceSettings() : doc(std::make_unique<json>(Defaults())) {}
@@ -149,7 +183,11 @@ void ServiceSettings::Reset() {
 
 json ServiceSettings::ToJson() const {
     std::lock_guard g(lock);
-    return *doc;
+    json out = *doc;
+    // The database's access token is a secret: answers say whether one is set, never what it is.
+    json& token = out["database"]["accessToken"];
+    if (token.is_string() && !token.get_ref<const std::string&>().empty()) token = SECRET_SET;
+    return out;
 }
 
 uint64_t ServiceSettings::revision() const {
@@ -229,4 +267,56 @@ bool ServiceSettings::ConsumeFetchFailure() {
     f = f.get<int64_t>() - 1;
     ++changes;
     return true;
+}
+
+// Analytics, attribution, the realtime database and the review service.
+
+uint64_t ServiceSettings::AnalyticsLogMaxBytes() const {
+    std::lock_guard g(lock);
+    return (*doc)["analytics"].value("logMaxBytes", uint64_t{5 * 1024 * 1024});
+}
+
+AttributionSettings ServiceSettings::Attribution() const {
+    std::lock_guard g(lock);
+    AttributionSettings s;
+    const json& a = (*doc)["attribution"];
+    s.levelStartToken = a.value("levelStartToken", s.levelStartToken);
+    s.levelPassToken = a.value("levelPassToken", s.levelPassToken);
+    s.levelFailToken = a.value("levelFailToken", s.levelFailToken);
+    return s;
+}
+
+DatabaseSettings ServiceSettings::Database() const {
+    DatabaseSettings s;
+    {
+        std::lock_guard g(lock);
+        const json& d = (*doc)["database"];
+        s.url = d.value("url", s.url);
+        s.accessToken = d.value("accessToken", s.accessToken);
+        s.timeout = d.value("timeout", s.timeout);
+    }
+    if (s.accessToken.empty())
+        if (const char* env = std::getenv(DatabaseSettings::TOKEN_ENV); env && *env) s.accessToken = env;
+    return s;
+}
+
+bool ServiceSettings::ConsumeDatabaseWriteFailure() {
+    std::lock_guard g(lock);
+    json& f = (*doc)["database"]["failWrites"];
+    if (f.get<int64_t>() <= 0) return false;
+    f = f.get<int64_t>() - 1;
+    ++changes;
+    return true;
+}
+
+ReviewSettings ServiceSettings::Review() const {
+    std::lock_guard g(lock);
+    ReviewSettings s;
+    const json& r = (*doc)["review"];
+    s.dialog = r.value("dialog", s.dialog);
+    s.requestDelay = r.value("requestDelay", s.requestDelay);
+    s.launchDelay = r.value("launchDelay", s.launchDelay);
+    s.requestError = r.value("requestError", s.requestError);
+    s.launchError = r.value("launchError", s.launchError);
+    return s;
 }

@@ -37,6 +37,28 @@ struct RemoteConfigSettings {
     int failFetches = 0;   // the next this-many fetches fault
 };
 
+// Analytics, attribution, the realtime database and the review service.
+struct AttributionSettings {
+    std::string levelStartToken = "kb71mz";  // the attribution service's tokens of this app's level events
+    std::string levelPassToken = "w8h3c6";
+    std::string levelFailToken = "p9e55e";
+};
+
+struct DatabaseSettings {
+    static constexpr const char* TOKEN_ENV = "FLAGTRAIL_DATABASE_TOKEN";  // used when accessToken is ""
+    std::string url;          // "" = the embedded store tracker.db; else the REST endpoint's base URL
+    std::string accessToken;  // sent as the "auth" query parameter; never logged or shown
+    double timeout = 10;      // seconds for one write over REST
+};
+
+struct ReviewSettings {
+    std::string dialog = "window";  // "window": the dialog when the game has a window; "always"; "never"
+    double requestDelay = 0;        // seconds (service clock) before a review request answers
+    double launchDelay = 0;         // seconds before a launch without a dialog answers
+    std::string requestError;       // "" or the error code a request answers with
+    std::string launchError;
+};
+
 class ServiceSettings {
 public:
     static constexpr const char* FILE_NAME = "services.json";
@@ -54,7 +76,7 @@ public:
     // changes and `error` says why.
     bool Apply(const nlohmann::json& changes, std::string* error = nullptr);
     void Reset();  // back to Defaults()
-    nlohmann::json ToJson() const;
+    nlohmann::json ToJson() const;  // database.accessToken, when set, reads SECRET_SET
     uint64_t revision() const;  // counts changes
 
     bool reachable() const;
@@ -64,6 +86,14 @@ public:
     AdFormatSettings Format(std::string_view network, AdFormat format) const;
     RemoteConfigSettings RemoteConfig() const;
     std::string AnalyticsDependencies() const;  // analytics.dependencies: "available", "missing", ...
+
+    // Analytics, attribution, the realtime database and the review service.
+    static constexpr const char* SECRET_SET = "(set)";  // ToJson's stand-in for a secret
+    uint64_t AnalyticsLogMaxBytes() const;  // analytics.logMaxBytes: the event logs rotate past it
+    AttributionSettings Attribution() const;
+    DatabaseSettings Database() const;
+    bool ConsumeDatabaseWriteFailure();  // database.failWrites
+    ReviewSettings Review() const;
 
     // Takes one from a failure count (failLoads, failShows, failFetches): true when it was > 0.
     bool ConsumeFailure(std::string_view network, AdFormat format, const char* key);

@@ -9,6 +9,7 @@
 #include "engine/services/Reachability.h"
 #include "engine/services/RemoteConfigStandIn.h"
 #include "engine/services/ServiceContext.h"
+#include "engine/services/ServicesInternal.h"
 
 namespace {
 struct Registry {
@@ -29,18 +30,22 @@ struct Registry {
 
 Registry& R() {
     ServiceContext::Default();  // made first, so it outlives the stand-ins at exit
+    Services::detail::MakeAnalyticsSide();  // and this, so the ad networks stop before it goes
     static Registry r;
     return r;
 }
 
-void EnsureChosen() {
+}  // namespace
+
+void Services::detail::EnsureChosen() {
     if (!R().chosen) Services::UseStandIns();
 }
-}  // namespace
+using Services::detail::EnsureChosen;
 
 void Services::UseStandIns(const ServicesOptions& o) {
     Registry& r = R();
     r.Clear();
+    detail::ClearAnalyticsSide();
     ServiceContext& c = ServiceContext::Default();
     std::string folder = o.dataFolder.empty() ? Application::persistentDataPath() : o.dataFolder;
     c.settings.Reset();
@@ -49,7 +54,8 @@ void Services::UseStandIns(const ServicesOptions& o) {
     r.reachability = std::make_unique<ReachabilityStandIn>(c);
     r.remoteConfig = std::make_unique<RemoteConfigStandIn>(c, folder);
     r.mediation = std::make_unique<MediationStandIn>(c);
-    r.analytics = std::make_unique<AnalyticsStandIn>(c);
+    r.analytics = std::make_unique<AnalyticsStandIn>(c, folder);
+    detail::UseAnalyticsSideStandIns(c, folder, o);
     r.chosen = true;
 }
 
@@ -121,6 +127,7 @@ nlohmann::json Services::AdsSnapshot() {
 void Services::Shutdown() {
     Registry& r = R();
     r.Clear();
+    detail::ClearAnalyticsSide();
     r.chosen = false;
     ServiceContext::Default().mainThread.Clear();
 }

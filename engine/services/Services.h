@@ -12,7 +12,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+class AnalyticsStandIn;
+class AttributionStandIn;
 class IAnalyticsPlatform;
+class IAttributionSdk;
+class IRealtimeDatabase;
+class IReviewService;
+class RealtimeDatabaseStandIn;
+class ReviewStandIn;
+struct AttributionSettings;
 class IMediationSdk;
 class IRemoteConfigService;
 class IReachability;
@@ -24,6 +32,8 @@ class ServiceContext;
 struct ServicesOptions {
     std::string dataFolder;       // services.json and remote_config.json; "" = Application::persistentDataPath()
     std::string remoteConfigUrl;  // --remote-config: overrides remoteConfig.url of the settings
+    std::string databaseUrl;      // --database-url: overrides database.url of the settings
+    bool windowed = false;        // the game has a window (the review stand-in's dialog shows there)
 };
 
 namespace Services {
@@ -53,4 +63,24 @@ nlohmann::json AdsSnapshot();
 
 // Stops every SDK thread and drops the implementations; callbacks not yet raised are dropped.
 void Shutdown();
+
+// Analytics side: attribution, the realtime database and the review service (analytics itself
+// is above). Any thread for Attribution() and Analytics() once chosen; main thread otherwise.
+void Use(std::unique_ptr<IAttributionSdk> attribution);
+void Use(std::unique_ptr<IRealtimeDatabase> database);
+void Use(std::unique_ptr<IReviewService> review);
+IAttributionSdk& Attribution();
+IRealtimeDatabase& Database();
+IReviewService& Review();
+AnalyticsStandIn* AnalyticsStandInOrNull();
+AttributionStandIn* AttributionStandInOrNull();
+RealtimeDatabaseStandIn* DatabaseStandInOrNull();
+ReviewStandIn* ReviewStandInOrNull();
+// The attribution service's tokens for the app's level events (attribution.* of the settings).
+AttributionSettings AttributionTokens();
+// Drive mode's `analytics` section: {"events":[...since the last call...], "attribution":[...],
+// "userProperties":{...}}; see docs/services.md.
+nlohmann::json AnalyticsSnapshot();
+// Writes every event logged so far to its file (the log files are written on a thread of their own).
+void FlushAnalytics();
 }  // namespace Services

@@ -12,6 +12,7 @@
 #include "game/ads/AdManagerIronsource.h"
 #include "game/ads/IronsourceManager.h"
 #include "game/ads/PopupAdbreak.h"
+#include "game/analytics/TextDebug.h"
 #include "game/services/IAnalytics.h"
 
 namespace MossgroveGames {
@@ -286,6 +287,7 @@ void IronsourceReward::Init() {
             if (!a) return;
             a->available = false;
             if (a->showDebug) {
+                TextDebug::debugText += "\nrewarded ads failed: " + e.message;  // on the debug overlay
                 Debug::LogError("rewarded ads failed");
                 Debug::LogError(e.message);
             }

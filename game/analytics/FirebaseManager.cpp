@@ -6,7 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/services/AnalyticsSdk.h"
 #include "engine/services/Services.h"
+#include "game/ads/IronsourceManager.h"
 #include "game/ads/RemoteConfigManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/analytics/ImpressionReports.h"
 
 void FirebaseManager::Awake() {
     if (Instance && Instance != this) {
@@ -19,6 +22,10 @@ void FirebaseManager::Awake() {
     isReady = false;
     DontDestroyOnLoad(gameObject);
     remoteConfig = gameObject->GetComponentInChildren<RemoteConfigManager>(true);
+    analytics = gameObject->GetComponentInChildren<AnalyticsManager>(true);
+    // The mediation network's impressions are reported from its own thread; the hook goes in before
+    // the network starts (the holder is made first) and stays for the run.
+    if (!IronsourceManager::onImpression) IronsourceManager::onImpression = ImpressionReports::OnMediationImpression;
 }
 
 void FirebaseManager::Start() {

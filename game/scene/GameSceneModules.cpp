@@ -16,6 +16,7 @@
 #include "game/gameplay/GameplayContent.h"
 #include "game/gameplay/GameplaySound.h"
 #include "game/scene/SceneAds.h"
+#include "game/scene/SceneAnalytics.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneFlow.h"
 #include "game/scene/SceneInterface.h"
@@ -209,5 +210,6 @@ SceneModuleList GameSceneModules() {
     list.push_back(std::make_unique<FlowModule>());
     list.push_back(std::make_unique<TravelModule>());
     list.push_back(SceneAds::Module());
+    list.push_back(SceneAnalytics::Module());
     return list;
 }

@@ -15,6 +15,7 @@
 #include "game/ads/PopupNoRewardManager.h"
 #include "game/ads/PopupSuggetWatchAds.h"
 #include "game/ads/RemoteConfigManager.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/FirebaseManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/palette/ButtonWatchAdsAutoDraw.h"
@@ -130,6 +131,7 @@ public:
         GameObject* firebase = GameObject::Create("FirebaseManager");
         firebase->SetActive(false);
         GameObject::Create("RemoteConfigManager", firebase->transform)->AddComponent<RemoteConfigManager>();
+        GameObject::Create("AnalyticsManager", firebase->transform)->AddComponent<AnalyticsManager>();
         firebase->AddComponent<FirebaseManager>();
         firebase->SetActive(true);
 

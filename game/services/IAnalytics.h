@@ -2,6 +2,7 @@
 // Analytics and attribution reports whose order the game fixes (a level's start, pass and fail
 // with their attribution events, the player's levels). Screens and button taps reach analytics
 // as game events instead. The null object reports nothing.
+#include <cstdint>
 #include <string>
 
 #include "game/core/Service.h"
@@ -27,6 +28,15 @@ public:
     virtual void LogAdsRewardedRecorded(const std::string& adPlatform, const std::string& placement) = 0;
     virtual void SetUserTotalRewardedAds(int total) = 0;
     virtual void LogAdsBannerRecorded(const std::string& adPlatform, const std::string& placement) = 0;
+
+    // The app-open advert and the second network's banners.
+    virtual void LogAdsAppOpenRecorded(const std::string& adPlatform, const std::string& placement) = 0;
+    virtual void LogAdsCollapsibleBannerRecorded(const std::string& adPlatform, const std::string& placement) = 0;
+    // An impression of the second network's collapsible banner: reported straight to the analytics
+    // platform, also before analytics is ready.
+    virtual void LogCollapsibleBannerImpression() = 0;
+    // Attribution: a paid value of the second network, in micro-units of its currency.
+    virtual void OnAdRevenuePaidEventAdmob(int64_t valueMicros, const std::string& currencyCode) = 0;
 
     static IAnalytics& Null();
 };

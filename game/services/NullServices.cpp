@@ -62,6 +62,10 @@ public:
     void LogAdsRewardedRecorded(const std::string&, const std::string&) override {}
     void SetUserTotalRewardedAds(int) override {}
     void LogAdsBannerRecorded(const std::string&, const std::string&) override {}
+    void LogAdsAppOpenRecorded(const std::string&, const std::string&) override {}
+    void LogAdsCollapsibleBannerRecorded(const std::string&, const std::string&) override {}
+    void LogCollapsibleBannerImpression() override {}
+    void OnAdRevenuePaidEventAdmob(int64_t, const std::string&) override {}
 };
 
 class NullTracker final : public ITracker {

@@ -89,6 +89,10 @@ struct RecordingAnalytics : IAnalytics {
     void LogAdsRewardedRecorded(const std::string&, const std::string& p) override { log->Add("rewarded recorded " + p); }
     void SetUserTotalRewardedAds(int) override {}
     void LogAdsBannerRecorded(const std::string&, const std::string&) override {}
+    void LogAdsAppOpenRecorded(const std::string&, const std::string& p) override { log->Add("aoa recorded " + p); }
+    void LogAdsCollapsibleBannerRecorded(const std::string&, const std::string&) override {}
+    void LogCollapsibleBannerImpression() override {}
+    void OnAdRevenuePaidEventAdmob(int64_t, const std::string&) override {}
 };
 
 struct RecordingTracker : ITracker {
