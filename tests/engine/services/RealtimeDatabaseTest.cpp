@@ -100,7 +100,9 @@ TEST_F(Database, WritesFaultWithTheirReasonAndTheContinuationRunsOnTheMainThread
         ran = t.IsCompletedSuccessfully();
         onMain = std::this_thread::get_id() == main;
     });
-    for (int i = 0; i < 1000 && !ran; ++i) {
+    // Bounded by real time: on a loaded machine the write may take a while.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ran && std::chrono::steady_clock::now() < deadline) {
         ctx.Tick(1.0 / 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

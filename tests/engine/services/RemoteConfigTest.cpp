@@ -1,6 +1,7 @@
 // The remote configuration stand-in: defaults, values from remote_config.json, from a file URL and
 // from an HTTP server on the loopback interface, failures that keep the active values, and
 // continuations that run on the main thread at the next tick.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -66,10 +67,15 @@ protected:
                     out.onMain = std::this_thread::get_id() == main;
                 });
             });
-        for (int i = 0; i < 100000 && out.status == TaskStatus::Pending; ++i) {
+        // Bounded by real time, not by a count of ticks: on a loaded machine the service's thread
+        // may take seconds to raise the defaults' completion, and a previous case's finished
+        // fetch must not be what the loop waits on.
+        fetch = {};
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(3 * WAIT);
+        while (out.status == TaskStatus::Pending && std::chrono::steady_clock::now() < deadline) {
             if (fetch.valid()) fetch.Wait(WAIT);
             ctx.Tick(1.0 / 60);
-            if (!fetch.valid()) std::this_thread::yield();
+            if (!fetch.valid()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return out;
     }
