@@ -46,12 +46,12 @@ const Color DIM{0.04f, 0.08f, 0.16f, 0.55f};
 const Color RED{0.88f, 0.27f, 0.27f, 1};
 constexpr int POPUP_CANVAS_ORDER = 10;  // above the gameplay canvas
 constexpr int PAGE_SIZE = 12;           // level buttons a page: 3 across, 4 down
-constexpr float ZOOM_IN_HALF_WIDTH = 2.3f;  // the 4.2-unit flag still fits with a margin
 
-// A popup object: full screen, dims what lies under it and takes its touches, hidden until used.
+// A popup object: full screen, dims what lies under it (past the column too) and takes its
+// touches, hidden until used. What it holds is placed from its horizontal centre.
 GameObject* Popup(Transform* canvas, const char* name) {
     GameObject* g = CreateUiObject(name, canvas);
-    Stretch(g);
+    Stretch(g, {-SceneLayout::COLUMN_BLEED, 0});
     Picture(g, nullptr, DIM);
     g->SetActive(false);
     return g;
@@ -122,15 +122,20 @@ GameObject* BuildCongratulation(Transform* c, SceneArt& art) {
     return popup;
 }
 
-// The card slides up from below the screen, waits in the middle and leaves towards the hint
-// button's corner; the positions are read once the canvas has laid itself out.
+// The flag on the reminder's card, below its header band.
+constexpr Vector2 FLAG_IN_CARD{0, -62};
+constexpr Vector2 FLAG_IN_CARD_SIZE{600, 330};
+
+// The card slides up from below the screen, waits in the middle and, for a hint, shrinks to the
+// preview's place; the positions are read once the canvas has laid itself out.
 PopupRemember* BuildRemember(Transform* c, SceneArt& art, std::vector<GameObject*>& marks) {
+    using SceneLayout::REMEMBER_CARD;
     GameObject* popup = CreateUiObject("PopupRemember", c);
     Stretch(popup);
-    GameObject* card = Card(popup, art, {820, 700});
-    Label(card->transform, "TxtRemember", "REMEMBER THIS FLAG", 64, {0, 250}, {720, 90});
+    GameObject* card = Card(popup, art, REMEMBER_CARD);
+    Label(card->transform, "TxtRemember", "REMEMBER THIS FLAG", 60, {0, 202}, {680, 80}, Color::White());  // in the header
     GameObject* flag = CreateUiObject("ImgFlag", card->transform);
-    Place(flag, {0.5f, 0.5f}, {0, -50}, {640, 480});
+    Place(flag, {0.5f, 0.5f}, FLAG_IN_CARD, FLAG_IN_CARD_SIZE);
     auto* img = Picture(flag, nullptr);
     img->preserveAspect = true;
     img->raycastTarget = false;
@@ -140,19 +145,21 @@ PopupRemember* BuildRemember(Transform* c, SceneArt& art, std::vector<GameObject
     GameObject* start = CreateUiObject("RememberStart", popup->transform);
     Place(start, {0.5f, 0}, {0, -400}, {1, 1});
     GameObject* end = CreateUiObject("RememberEnd", popup->transform);
-    Place(end, {1, 1}, {-SceneLayout::EDGE_MARGIN - 250, SceneLayout::TOP_ROW_Y - 200}, {1, 1});
+    Place(end, {0, 0}, SceneLayout::PREVIEW_CENTRE, {1, 1});
     marks = {card, start, end};
     return pr;
 }
 
-// Where the hint's card comes to rest: the reminder card at 0.4, holding the target flag.
+// Where the hint's card comes to rest: the reminder card at 0.4, holding the target flag. It lies
+// on the gameplay canvas, so it goes whenever the gameplay interface does (the result popups, the
+// map) and sits under everything drawn on it.
 FlagDemo* BuildFlagDemo(Transform* c, SceneArt& art) {
-    constexpr float S = 0.4f;
+    constexpr float S = SceneLayout::PREVIEW_SCALE;
     GameObject* g = CreateUiObject("FlagDemo", c);
-    Place(g, {1, 1}, {-SceneLayout::EDGE_MARGIN - 250, SceneLayout::TOP_ROW_Y - 200}, {820 * S, 700 * S});
+    Place(g, {0, 0}, SceneLayout::PREVIEW_CENTRE, SceneLayout::REMEMBER_CARD * S);
     Picture(g, art.SpriteOf("panel"))->raycastTarget = false;
     GameObject* flag = CreateUiObject("ImgFlag", g->transform);
-    Place(flag, {0.5f, 0.5f}, {0, -50 * S}, {640 * S, 480 * S});
+    Place(flag, {0.5f, 0.5f}, FLAG_IN_CARD * S, FLAG_IN_CARD_SIZE * S);
     auto* img = Picture(flag, nullptr);
     img->preserveAspect = true;
     img->raycastTarget = false;
@@ -299,9 +306,10 @@ SceneFlow::Parts SceneFlow::Build(SceneArt& art, AudioClip* click, const Gamepla
     root->SetActive(false);
     p.canvas = root->AddComponent<Canvas>();
     p.canvas->sortingOrder = POPUP_CANVAS_ORDER;
+    p.canvas->maxAspect = SceneLayout::COLUMN_ASPECT;
     Transform* c = root->transform;
 
-    p.flagDemo = BuildFlagDemo(c, art);  // first: under every popup
+    if (gameplay.canvas) p.flagDemo = BuildFlagDemo(gameplay.canvas->transform(), art);
     p.difficultyDisplay = BuildDifficulty(c, art);
     p.popupCongratulation = BuildCongratulation(c, art);
     p.popupWin = BuildWin(c, art);
@@ -327,7 +335,7 @@ SceneFlow::Parts SceneFlow::Build(SceneArt& art, AudioClip* click, const Gamepla
     p.cameraManager = levelCamera->AddComponent<CameraManager>();
     p.cameraManager->cameraFitWidth = gameplay.camera ? gameplay.camera->GetComponent<CameraFitWidth>() : nullptr;
     p.cameraManager->startZoom = SceneLayout::VIEW_HALF_WIDTH;
-    p.cameraManager->bigZoom = ZOOM_IN_HALF_WIDTH;
+    p.cameraManager->bigZoom = SceneLayout::ZOOM_IN_HALF_WIDTH;
     levelCamera->SetActive(true);
 
     GameObject* manager = GameObject::Create("GameSceneManager");

@@ -1,0 +1,146 @@
+// What a player sees first, through the real binary headless: the level's framing on phone and
+// window shapes, the level caption and the way back a level, and the hint's preview leaving with
+// the gameplay view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/game/scene/DriveProcess.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+constexpr double COLUMN = 9.0 / 16;  // the portrait shape the game keeps in wider windows
+
+// The record's countryLib with the first `n` curated countries drawn.
+json FlagsDrawn(int n) {
+    json lib = json::object();
+    for (int i = 0; i < n; ++i) {
+        std::string name = CuratedCountry(i);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        lib[name] = 1;
+    }
+    return lib;
+}
+
+struct Framing {
+    double acrossWindow;  // world units across the whole window
+    double acrossColumn;  // world units across the portrait column in its middle
+};
+
+Framing FramingOf(Game& game) {
+    json snap = game.Send({{"cmd", "snapshot"}, {"path", "Main Camera"}});
+    double size = snap["object"]["components"]["Camera"]["orthographicSize"];
+    double w = snap["screen"]["width"], h = snap["screen"]["height"];
+    double across = 2 * size / h;  // world units a pixel
+    return {across * w, across * std::min(w, h * COLUMN)};
+}
+
+std::string TextAt(Game& game, const std::string& path) {
+    json snap = game.Send({{"cmd", "snapshot"}, {"path", path}});
+    return snap["object"]["components"]["Text"]["text"];
+}
+}  // namespace
+
+// The level shows 6 units across and zooms in to 5, on a phone twice as tall as it is wide and in
+// a square window, where the 6 units span the portrait column and the world goes on to the sides.
+TEST(GameLook, LevelCameraShowsSixUnitsAcrossThenFiveZoomedIn) {
+    struct Shape {
+        const char* size;
+        double window;  // units across the window at the normal framing
+    } shapes[] = {{"480x960", 6}, {"720x720", 6 * 16.0 / 9}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.size);
+        fs::path dir = FreshDir(std::string("framing-") + shape.size);
+        Game game(dir, {"--size", shape.size});
+        ASSERT_TRUE(game.proc.running());
+        Framing start = FramingOf(game);
+        EXPECT_NEAR(start.acrossColumn, 6, 1e-3);
+        EXPECT_NEAR(start.acrossWindow, shape.window, 1e-3);
+        game.Step(90);  // the level's 1 s zoom-in has ended
+        ASSERT_EQ(game.State()["game"]["playState"], "Playing");
+        EXPECT_NEAR(FramingOf(game).acrossColumn, 5, 1e-3);
+        ASSERT_TRUE(Shot(game, std::string("look_framing_") + shape.size));
+        EXPECT_EQ(game.proc.Quit(), 0);
+        fs::remove_all(dir);
+    }
+}
+
+// "LEVEL " and the number of the flag being drawn: 1 on a fresh record, 6 once five are drawn.
+TEST(GameLook, LevelCaptionCountsTheFlagsDrawn) {
+    struct Case {
+        int drawn;
+        const char* caption;
+    } cases[] = {{0, "LEVEL 1"}, {5, "LEVEL 6"}};
+    for (const Case& c : cases) {
+        fs::path dir = FreshDir("caption-" + std::to_string(c.drawn));
+        if (c.drawn > 0) WriteRecord(dir, {{"level", c.drawn}, {"maxLevel", c.drawn}, {"countryLib", FlagsDrawn(c.drawn)}});
+        Game game(dir);
+        ASSERT_TRUE(game.proc.running());
+        game.Step(30);
+        EXPECT_EQ(TextAt(game, "Canvas/TxtLevel"), c.caption);
+        json shown = game.Send({{"cmd", "snapshot"}, {"path", "Canvas/TxtLevel"}});
+        EXPECT_TRUE(shown["object"]["activeInHierarchy"].get<bool>());
+        EXPECT_EQ(game.proc.Quit(), 0);
+        fs::remove_all(dir);
+    }
+}
+
+// The control beside the caption goes back a level; from level 0 that is the last level of the
+// list, and the record is saved with it.
+TEST(GameLook, PreviousLevelControlFromLevelZeroSavesTheLastLevel) {
+    fs::path dir = FreshDir("previous");
+    Game game(dir);
+    ASSERT_TRUE(game.proc.running());
+    game.Step(30);
+    ASSERT_EQ(game.State()["game"]["currentLevelIndex"], 0);
+    int last = int(Catalog()["levelOrders"][0]["levels"].size()) - 1;
+    ASSERT_GT(last, 0);
+
+    Tap(game, "Canvas/BtnPreviousLevel");
+    EXPECT_EQ(SavedRecord(dir)["level"], last) << "saved before the level starts";
+    game.Step(30);
+    json state = game.State();
+    EXPECT_EQ(state["record"]["level"], last);
+    EXPECT_EQ(state["record"]["maxLevel"], 0) << "going back never raises the furthest level";
+    EXPECT_EQ(state["game"]["currentLevelIndex"], last);
+    EXPECT_EQ(state["game"]["playState"], "Playing");
+    EXPECT_EQ(state["game"]["level"]["country"], CuratedCountry(last));
+
+    Tap(game, "Canvas/BtnPreviousLevel");
+    EXPECT_EQ(SavedRecord(dir)["level"], last - 1);
+    EXPECT_EQ(game.proc.Quit(), 0);
+    fs::remove_all(dir);
+}
+
+// The hint's preview belongs to the gameplay view: shown after the hint, gone under the win
+// popup, and not on the map during the flight.
+TEST(GameLook, HintPreviewGoesWithTheGameplayView) {
+    fs::path dir = FreshDir("preview");
+    WriteRecord(dir, {{"level", 4}, {"maxLevel", 4}, {"freeHintCount", 1}, {"countryLib", FlagsDrawn(4)}});
+    Game game(dir);
+    ASSERT_TRUE(game.proc.running());
+    game.Step(30);
+    Tap(game, "Canvas/BtnHint");
+    ASSERT_GE(FramesUntil(game, [](const json& s) { return s["flow"]["flagDemo"].get<bool>(); }), 0);
+    game.Step(2);
+    ASSERT_TRUE(Shot(game, "look_hint_preview"));
+
+    ASSERT_EQ(FinishLastElement(game, false), "Win");
+    game.Step(2);
+    EXPECT_FALSE(game.State()["game"]["flow"]["flagDemo"].get<bool>()) << "the preview stays out of the win popup";
+    ASSERT_GE(FramesUntil(game, [](const json& s) { return s["flow"]["view"] == "Map"; }), 0);
+    for (int i = 0; i < 4; ++i) {  // through the take-off and the flight
+        EXPECT_FALSE(game.State()["game"]["flow"]["flagDemo"].get<bool>()) << "the preview shows on the map";
+        game.Step(60);
+    }
+    ASSERT_TRUE(Shot(game, "look_map_without_preview"));
+    EXPECT_EQ(game.proc.Quit(), 0);
+    fs::remove_all(dir);
+}
