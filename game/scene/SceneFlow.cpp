@@ -123,7 +123,7 @@ GameObject* BuildCongratulation(Transform* c, SceneArt& art) {
 }
 
 // The flag on the reminder's card, below its header band.
-constexpr Vector2 FLAG_IN_CARD{0, -62};
+constexpr Vector2 FLAG_IN_CARD{0, -58};
 constexpr Vector2 FLAG_IN_CARD_SIZE{600, 330};
 
 // The card slides up from below the screen, waits in the middle and, for a hint, shrinks to the
@@ -133,7 +133,7 @@ PopupRemember* BuildRemember(Transform* c, SceneArt& art, std::vector<GameObject
     GameObject* popup = CreateUiObject("PopupRemember", c);
     Stretch(popup);
     GameObject* card = Card(popup, art, REMEMBER_CARD);
-    Label(card->transform, "TxtRemember", "REMEMBER THIS FLAG", 60, {0, 202}, {680, 80}, Color::White());  // in the header
+    Label(card->transform, "TxtRemember", "REMEMBER THIS FLAG", 60, {0, 192}, {680, 80}, Color::White());  // in the header
     GameObject* flag = CreateUiObject("ImgFlag", card->transform);
     Place(flag, {0.5f, 0.5f}, FLAG_IN_CARD, FLAG_IN_CARD_SIZE);
     auto* img = Picture(flag, nullptr);

@@ -18,7 +18,7 @@ constexpr float VIEW_HALF_WIDTH = 3;                    // CameraFitWidth.ratio,
 constexpr float ZOOM_IN_HALF_WIDTH = 2.5f;              // zoomed in while the level is played
 constexpr Vector3 CAMERA_POSITION{0, -0.35f, -10};
 constexpr Vector3 PEN_START_POS{1.45f, -2.3f, 0};       // below the flag's right half
-constexpr Vector3 PEN_HIDE_POS{3.9f, -5.8f, 0};         // off the bottom-right corner
+constexpr Vector3 PEN_HIDE_POS{3.9f, -10, 0};           // below the bottom edge of any window, tall phones too
 constexpr float BACKGROUND_PPU = 108;                   // 540 × 960 art over a 5 × 8.9 view
 constexpr float UI_PPU = 160;                           // pack art drawn at the flags' density
 constexpr float PEN_PPU = 118;                          // the 128 px pen is about 1.1 units
@@ -44,8 +44,8 @@ constexpr Vector2 CAPTION_SIZE{300, 80};
 constexpr float CAPTION_BUTTON = 96;
 // The hint's preview rests below the flag's left end, above the skip button and the palette; the
 // pen waits at the right.
-constexpr Vector2 PREVIEW_CENTRE{EDGE_MARGIN + 152, 526};  // from the bottom-left corner
-constexpr Vector2 REMEMBER_CARD{760, 530};                 // the reminder's card; the preview is it at 0.4
+constexpr Vector2 PREVIEW_CENTRE{EDGE_MARGIN + 152, 523};  // from the bottom-left corner
+constexpr Vector2 REMEMBER_CARD{760, 500};                 // the reminder's card; the preview is it at 0.4
 constexpr float PREVIEW_SCALE = 0.4f;
 constexpr float PALETTE_HEIGHT = 230;      // the tray, shown 40 above the bottom edge
 constexpr float ABOVE_PALETTE = 300;       // lowest free height above the shown tray
