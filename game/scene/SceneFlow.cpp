@@ -28,6 +28,7 @@
 #include "game/progression/levelselect/PopupSelectLevel.h"
 #include "game/progression/levelselect/PopupSelectLevelDataProvider.h"
 #include "game/scene/SceneArt.h"
+#include "game/scene/PopupLooks.h"
 #include "game/scene/SceneLayout.h"
 #include "game/scene/SceneUi.h"
 #include "game/toolkit/CameraFitWidth.h"
@@ -44,6 +45,8 @@ using SceneUi::Picture;
 
 const Color DIM{0.04f, 0.08f, 0.16f, 0.55f};
 const Color RED{0.88f, 0.27f, 0.27f, 1};
+const Color LOSE_DIM{0.04f, 0.08f, 0.16f, 0.3f};  // light enough to see the flag's colours through
+constexpr float LOSE_CARD_Y = 415;                 // card centre from the bottom edge, below the flag
 constexpr int POPUP_CANVAS_ORDER = 10;  // above the gameplay canvas
 constexpr int PAGE_SIZE = 12;           // level buttons a page: 3 across, 4 down
 
@@ -74,21 +77,42 @@ GameObject* Mark(Transform* parent, SceneArt& art, const char* name, const char*
     return g;
 }
 
+// The panel art's header band: its top 88 of 384 rows.
+constexpr float HEADER_SHARE = 88.0f / 384;
+
+// A title in a card's header band, white on its blue.
+Text* HeaderTitle(GameObject* card, Vector2 cardSize, const char* name, const char* text, int size) {
+    float band = cardSize.y * HEADER_SHARE;
+    return Label(card->transform, name, text, size, {0, cardSize.y / 2 - band / 2 - 4}, {cardSize.x - 120, band - 24},
+                 Color::White());
+}
+
 GameObject* BuildWin(Transform* c, SceneArt& art) {
+    constexpr Vector2 SIZE{760, 560};
     GameObject* popup = Popup(c, "PopupWin");
-    GameObject* card = Card(popup, art, {760, 620});
-    GameObject* tick = Mark(card->transform, art, "GreenTick", "\u2714", GREEN, {0, -10});
-    Label(card->transform, "TxtWin", "WELL DONE!", 96, {0, -215}, {680, 120});
+    GameObject* card = Card(popup, art, SIZE);
+    HeaderTitle(card, SIZE, "TxtWin", "WELL DONE!", 84);
+    GameObject* tick = Mark(card->transform, art, "GreenTick", "\u2714", GREEN, {0, -SIZE.y * HEADER_SHARE / 2});
     popup->AddComponent<PopupWin>()->greenTick = tick->transform;
     return popup;
 }
 
+// Low on the screen and over a light dim: the flag stays in sight above it, its wrong areas
+// blinking, until the restart.
 GameObject* BuildLose(Transform* c, SceneArt& art) {
+    constexpr Vector2 SIZE{760, 400};
     GameObject* popup = Popup(c, "PopupLose");
-    GameObject* card = Card(popup, art, {760, 620});
-    Mark(card->transform, art, "Cross", "\u2716", RED, {0, -10});
-    Label(card->transform, "TxtLose", "WRONG COLOUR", 84, {0, -215}, {680, 120});
+    popup->GetComponent<Image>()->color = LOSE_DIM;
+    GameObject* card = CreateUiObject("Body", popup->transform);
+    Place(card, {0.5f, 0}, {0, LOSE_CARD_Y}, SIZE);
+    Picture(card, art.SpriteOf("panel"));
+    HeaderTitle(card, SIZE, "TxtLose", "WRONG COLOUR", 76);
+    float below = -SIZE.y * HEADER_SHARE / 2;
+    GameObject* cross = Mark(card->transform, art, "Cross", "\u2716", RED, {-230, below});
+    cross->transform->SetLocalScale({0.6f, 0.6f, 1});
+    Label(card->transform, "TxtHint", "The blinking area needs another colour", 44, {70, below}, {440, 150}, INK, false);
     popup->AddComponent<PopupLose>()->body = card->transform;
+    popup->AddComponent<WrongAreaBlink>();
     return popup;
 }
 
@@ -180,6 +204,16 @@ ButtonSelectLevel* LevelButton(Transform* grid, SceneArt& art, int i) {
     b->imgDemo = Picture(demo, nullptr);
     b->imgDemo->preserveAspect = true;
     b->imgDemo->raycastTarget = false;
+    // A flag still to draw: dark grey with its outlines, over the black silhouette.
+    GameObject* cover = CreateUiObject("ImgToDraw", demo->transform);
+    Stretch(cover);
+    auto* coverImage = Picture(cover, nullptr);
+    coverImage->preserveAspect = true;
+    coverImage->raycastTarget = false;
+    cover->SetActive(false);
+    auto* silhouette = g->AddComponent<FlagSilhouette>();
+    silhouette->picture = b->imgDemo;
+    silhouette->cover = coverImage;
     b->txtName = Label(g->transform, "TxtName", "", 34, {0, -80}, {260, 50}, INK, false);
     GameObject* tick = CreateUiObject("ImgTick", g->transform);
     Place(tick, {1, 1}, {-30, -30}, {56, 56});
@@ -197,7 +231,7 @@ ButtonSelectLevel* LevelButton(Transform* grid, SceneArt& art, int i) {
 
 GameObject* Arrow(Transform* parent, SceneArt& art, const char* name, const char* glyph, Vector2 pos) {
     GameObject* g = CreateUiObject(name, parent);
-    Place(g, {0.5f, 0}, pos, {130, 130});
+    Place(g, {0.5f, 0.5f}, pos, {130, 130});
     Picture(g, art.SpriteOf("button_round"));
     Label(g->transform, "Glyph", glyph, 80, {0, 4}, {110, 110}, INK, false);
     g->AddComponent<Button>();
@@ -221,14 +255,21 @@ void Providers(PopupSelectLevel& popup, GameObject* root, const PackCatalog* cat
     }
 }
 
+// The card: the title in its header band, the page of flags, and a footer inside it with the
+// arrows either side of the page figure.
 PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalog* catalog) {
+    constexpr Vector2 SIZE{1000, 1640};
+    constexpr float BAND = SIZE.y * HEADER_SHARE;
+    constexpr float GRID_H = 4 * 230 + 3 * 20;
+    constexpr float GRID_Y = SIZE.y / 2 - BAND - 30 - GRID_H / 2;
+    constexpr float FOOTER_Y = GRID_Y - GRID_H / 2 - 95;
     GameObject* popup = Popup(c, "PopupSelectLevel");
     popup->AddComponent<CanvasGroup>();
-    GameObject* body = Card(popup, art, {1000, 1500}, {0, -20});
+    GameObject* body = Card(popup, art, SIZE, {0, -40});
     auto* bodyGroup = body->AddComponent<CanvasGroup>();
-    Label(body->transform, "TxtTitle", "CHOOSE A FLAG", 80, {0, 575}, {800, 110});
+    HeaderTitle(body, SIZE, "TxtTitle", "CHOOSE A FLAG", 80);
     GameObject* grid = CreateUiObject("Grid", body->transform);
-    Place(grid, {0.5f, 0.5f}, {0, -120}, {900, 1000});  // below the card's title band
+    Place(grid, {0.5f, 0.5f}, {0, GRID_Y}, {900, GRID_H});
 
     auto* ps = popup->AddComponent<PopupSelectLevel>();
     for (int i = 0; i < PAGE_SIZE; ++i) ps->buttons.push_back(LevelButton(grid->transform, art, i));
@@ -236,14 +277,18 @@ PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalo
     Providers(*ps, popup, catalog);
 
     Handle<PopupSelectLevel> h(ps);
-    GameObject* prev = Arrow(body->transform, art, "BtnPrevious", "<", {-300, 80});
+    GameObject* prev = Arrow(body->transform, art, "BtnPrevious", "<", {-300, FOOTER_Y});
     prev->GetComponent<Button>()->onClick.AddListener([h] {
         if (h) h->Previous();
     });
-    GameObject* next = Arrow(body->transform, art, "BtnNext", ">", {300, 80});
+    GameObject* next = Arrow(body->transform, art, "BtnNext", ">", {300, FOOTER_Y});
     next->GetComponent<Button>()->onClick.AddListener([h] {
         if (h) h->Next();
     });
+    Text* page = Label(body->transform, "TxtPage", "1 / 1", 60, {0, FOOTER_Y}, {360, 90}, INK, false);
+    auto* indicator = page->gameObject->AddComponent<PageIndicator>();
+    indicator->popup = ps;
+    indicator->text = page;
     GameObject* close = CreateUiObject("BtnClose", body->transform);
     Place(close, {1, 1}, {-40, -40}, {120, 120});
     Picture(close, art.SpriteOf("button_round"), RED);
@@ -274,6 +319,7 @@ GameObject* BuildDifficulty(Transform* c, SceneArt& art) {
     dd->startPos = start->transform;
     dd->defaultPos = shown->transform;
     dd->txtCountry = Label(body->transform, "TxtCountry", "", 60, {0, 50}, {680, 90});
+    dd->starSpacing = 100;  // the stars shown sit centred under the name
     for (int i = 0; i < 5; ++i) {
         GameObject* star = CreateUiObject("Star" + std::to_string(i), body->transform);
         Place(star, {0.5f, 0.5f}, {-200.0f + 100 * i, -50}, {80, 80});

@@ -135,6 +135,12 @@ TEST_F(LayoutTest, GameplayInterfaceKeepsClearOfItselfAndOfTheFlagOnEveryShape) 
         }
         Placed card = FlagCardOnScreen();
         ExpectApart(items, s, &card);
+        // The lose popup's card leaves the flag in sight, so its blinking area can be seen.
+        GameObject* lose = Gm()->popupLose;
+        lose->SetActive(true);
+        Step(60);
+        objects.popupCanvas->UpdateLayout();
+        ExpectApart({{"PopupLose/Body", ScreenRect(Find(lose, "Body"))}}, s, &card);
         EXPECT_GE(card.rect.xMin(), 0);
         EXPECT_LE(card.rect.xMax(), float(s.w));
         world.reset();

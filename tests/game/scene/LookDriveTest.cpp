@@ -144,3 +144,39 @@ TEST(GameLook, HintPreviewGoesWithTheGameplayView) {
     EXPECT_EQ(game.proc.Quit(), 0);
     fs::remove_all(dir);
 }
+
+// After a loss the wrongly coloured area blinks while the lose popup is up, and shows its colour
+// again when the flag starts over.
+TEST(GameLook, LosePopupBlinksTheWrongAreaBeforeTheRestart) {
+    fs::path dir = FreshDir("lose-blink");
+    Game game(dir);
+    ASSERT_TRUE(game.proc.running());
+    ASSERT_EQ(FinishLastElement(game, true), "Lose");
+    json level = game.State()["game"]["level"];
+    int wrong = -1;
+    for (size_t i = 0; i < level["elements"].size(); ++i) {
+        const json& e = level["elements"][i];
+        if (e["type"] != "Line" && !SameColor(e["color"], e["correctColor"])) wrong = int(i);
+    }
+    ASSERT_GE(wrong, 0) << "no wrongly coloured area";
+    json given = level["elements"][wrong]["color"];
+    int asGiven = 0, blinked = 0;
+    for (int f = 0; f < 60; ++f) {
+        json g = game.State()["game"];
+        ASSERT_TRUE(g["flow"]["lose"].get<bool>());
+        const json& c = g["level"]["elements"][wrong]["color"];
+        (SameColor(c, given) ? asGiven : blinked) += 1;
+        if (f == 20) ASSERT_TRUE(Shot(game, "look_lose_blink"));
+        game.Step(1);
+    }
+    EXPECT_GT(asGiven, 10);
+    EXPECT_GT(blinked, 10) << "the wrong area does not blink";
+    // Every other area keeps its colour through the blink.
+    json after = game.State()["game"]["level"]["elements"];
+    for (size_t i = 0; i < after.size(); ++i)
+        if (int(i) != wrong && after[i]["drawn"].get<bool>())
+            EXPECT_TRUE(SameColor(after[i]["color"], level["elements"][i]["color"])) << after[i]["name"];
+    ASSERT_GE(FramesUntil(game, [](const json& s) { return s["playState"] == "Playing"; }), 0);
+    EXPECT_EQ(game.proc.Quit(), 0);
+    fs::remove_all(dir);
+}
