@@ -126,6 +126,8 @@ Countries BuildCountries(Transform* mapParent, ContentStore& store, int layer) {
         mc.id = c.value("id", "");
         mc.level = c.contains("level") && c["level"].is_string() ? c["level"].get<std::string>() : "";
         mc.sizeCountry = c.contains("sizeCountry") && c["sizeCountry"].is_number() ? c["sizeCountry"].get<float>() : 0;
+        if (const json& land = c.value("mainland", json::object()); land.is_object() && land.value("sizeCountry", json()).is_number())
+            mc.mainlandSize = land["sizeCountry"].get<float>();
         mc.object = GameObject::Create(name, mapParent);
         mc.object->layer = layer;
         mc.object->transform->SetLocalPosition({pos[0], pos[1], 0});

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <thread>
 
+#include "content/MainLand.h"
 #include "content/Manifest.h"
 #include "content/Raster.h"
 #include "content/WorldMap.h"
@@ -325,6 +326,7 @@ private:
             }
             for (const Country& c : manifest.countries) inputs += "\n" + c.key + "=" + c.countryName;
             for (const auto& [k, v] : manifest.mapNames) inputs += "\n" + k + ":" + v;
+            inputs += "\nmainland " + std::to_string(MAIN_LAND_REACH);  // countries are placed on their main landmass
             std::string stamp = Stamp(inputs);
             if (StampMatches(stampFile, stamp, {worldJson, atlasPng})) return;
             fs::remove(stampFile);
@@ -373,9 +375,10 @@ private:
                 if (size.x / std::max(size.y, 1e-9) > FLAG_ASPECT) vSpan = size.x / FLAG_ASPECT;
                 else uSpan = size.y * FLAG_ASPECT;
                 ordered_json verts = ordered_json::array(), uvs = ordered_json::array(), tris = ordered_json::array();
+                const MainLand land = MainLandOf(s);  // the country's place: where the camera and the plane go
                 for (const Vec2& v : s.vertices) {
-                    verts.push_back(Round(v.x - centre.x, 3));
-                    verts.push_back(Round(v.y - centre.y, 3));
+                    verts.push_back(Round(v.x - land.centre().x, 3));
+                    verts.push_back(Round(v.y - land.centre().y, 3));
                     uvs.push_back(Round(0.5 + (v.x - centre.x) / std::max(uSpan, 1e-9), 4));
                     uvs.push_back(Round(0.5 + (v.y - centre.y) / std::max(vSpan, 1e-9), 4));
                 }
@@ -383,9 +386,11 @@ private:
                 double sizeCountry = std::sqrt(size.x * size.x + size.y * size.y);
                 ordered_json material = {{"name", name}, {"texture", texture.empty() ? ordered_json(nullptr) : ordered_json(texture)}};
                 countries.push_back({{"name", name}, {"id", s.id}, {"level", isLevel ? ordered_json(level->second->key) : ordered_json(nullptr)},
-                                     {"position", Vec3(centre)},
+                                     {"position", Vec3(land.centre())},
                                      {"bounds", {{"min", {Round(s.min.x, 3), Round(s.min.y, 3)}}, {"max", {Round(s.max.x, 3), Round(s.max.y, 3)}}}},
                                      {"sizeCountry", Round(sizeCountry, 4)},
+                                     {"mainland", {{"min", {Round(land.min.x, 3), Round(land.min.y, 3)}}, {"max", {Round(land.max.x, 3), Round(land.max.y, 3)}},
+                                                   {"sizeCountry", Round(land.diagonal(), 4)}}},
                                      {"material", material},
                                      {"mesh", {{"vertices", verts}, {"uv", uvs}, {"triangles", tris}}}});
             }
