@@ -51,17 +51,10 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 TexturePtr FlagSilhouette::Make(const Texture& flag, int step) {
     const int w = flag.width(), h = flag.height();
     if (w <= 0 || h <= 0 || step <= 0) return nullptr;
-    const std::vector<uint8_t>& px = flag.pixels();
-    if (px.size() < size_t(w) * h * 4) return nullptr;
     const int ow = std::max(1, w / step), oh = std::max(1, h / step);
-    auto at = [&](int x, int y) { return &px[(size_t(y) * w + x) * 4]; };
-    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && at(x, y)[3] >= 128; };
-    auto differs = [&](int x0, int y0, int x1, int y1) {
-        const uint8_t *a = at(x0, y0), *b = at(x1, y1);
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d += std::abs(int(a[c]) - int(b[c]));
-        return d > 60;
-    };
+    // Single pixels through GetPixel: the picture's stored form stays as it is (no full copy).
+    auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && flag.GetPixel(x, y).a >= 0.5f; };
+    auto differs = [&](Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60 / 255.0f; };
     // An edge a little over a pixel wide in the output, so it reads at button size.
     const int reach = std::max(1, step + step / 2);
     std::vector<uint8_t> out(size_t(ow) * oh * 4, 0);
@@ -71,10 +64,11 @@ TexturePtr FlagSilhouette::Make(const Texture& flag, int step) {
         for (int ox = 0; ox < ow; ++ox) {
             int x = std::min(w - 1, ox * step + step / 2), y = std::min(h - 1, oy * step + step / 2);
             if (!inside(x, y)) continue;
+            Color here = flag.GetPixel(x, y);
             bool edge = false;
             for (auto [dx, dy] : {std::pair{reach, 0}, std::pair{-reach, 0}, std::pair{0, reach}, std::pair{0, -reach}}) {
                 int nx = x + dx, ny = y + dy;
-                if (!inside(nx, ny) || differs(x, y, nx, ny)) {
+                if (!inside(nx, ny) || differs(here, flag.GetPixel(nx, ny))) {
                     edge = true;
                     break;
                 }

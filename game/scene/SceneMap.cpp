@@ -140,6 +140,7 @@ Countries BuildCountries(Transform* mapParent, ContentStore& store, int layer) {
         // The flag: its rect of the atlas, else its own picture, else plain ground under its name.
         const json& m = c.value("material", json::object());
         const bool hasPicture = m.contains("texture") && m["texture"].is_string();
+        if (hasPicture) mc.picture = m["texture"].get<std::string>();
         float rect[4];
         if (hasPicture && out.flagAtlas && ReadVec(m.value("atlas", json()), 4, rect)) {
             mc.flag = Material::Create(out.flagAtlas);

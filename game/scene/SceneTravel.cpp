@@ -3,16 +3,19 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/content/ContentStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "game/content/TextureAsset.h"
 #include "game/gameplay/GameManager.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/map/world/CameraSystem.h"
 #include "game/map/world/Country.h"
 #include "game/map/world/MapBorders.h"
+#include "game/map/world/MapFlagDetail.h"
 #include "game/map/world/MapCamera.h"
 #include "game/map/world/MapFlight.h"
 #include "game/map/world/MapManager.h"
@@ -52,6 +55,18 @@ SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioC
     lines->mapCamera = ctx.mapCamera;
     for (const SceneMap::MapCountry& c : countries.countries)
         if (auto* f = c.object->GetComponent<MeshFilter>(); f && f->mesh) lines->AddOutline(*f->mesh, Vector2(c.object->transform->position()));
+
+    // Sharp flags for the countries large on screen, from the pictures the levels hold already.
+    GameObject* detail = GameObject::Create("FlagDetail", root);
+    detail->layer = SceneFlow::MAP_LAYER;
+    auto* sharp = detail->AddComponent<MapFlagDetail>();
+    sharp->mapCamera = ctx.mapCamera;
+    sharp->findPicture = [s = &store](const std::string& key) -> TexturePtr {
+        auto* asset = dynamic_cast<TextureAsset*>(s->Find(key));
+        return asset ? asset->texture : nullptr;
+    };
+    for (const SceneMap::MapCountry& c : countries.countries)
+        if (countries.flagAtlas && c.flag && c.flag->mainTexture == countries.flagAtlas) sharp->Add(c.renderer, c.flag, c.picture);
 
     SceneVisit::Plane plane = SceneVisit::BuildPlane(art, SceneVisit::EngineSound(store), root);
     auto* movement = plane.plane->AddComponent<PlaneMovement>();

@@ -29,7 +29,7 @@ constexpr int MAP_FLAG_WIDTH = 160, MAP_FLAG_HEIGHT = 120;  // flags of map coun
 // The map's flag atlas: every map flag small, so the whole map draws from one texture. Each cell
 // is the flag plus a border repeating its edge pixels, so bilinear sampling at a rect's edge never
 // picks up the neighbour.
-constexpr int ATLAS_FLAG_W = 96, ATLAS_FLAG_H = 72, ATLAS_BORDER = 2, ATLAS_COLUMNS = 16;
+constexpr int ATLAS_FLAG_W = 64, ATLAS_FLAG_H = 48, ATLAS_BORDER = 2, ATLAS_COLUMNS = 16;  // small: close up, the map draws the level's own picture
 constexpr int ATLAS_CELL_W = ATLAS_FLAG_W + 2 * ATLAS_BORDER, ATLAS_CELL_H = ATLAS_FLAG_H + 2 * ATLAS_BORDER;
 constexpr const char* MAP_ATLAS = "map/flags.png";
 constexpr int SHEET_COLUMNS = 12, THUMB_W = 160, THUMB_H = 120, THUMB_GAP = 8, LABEL_H = 18;
@@ -326,7 +326,8 @@ private:
             }
             for (const Country& c : manifest.countries) inputs += "\n" + c.key + "=" + c.countryName;
             for (const auto& [k, v] : manifest.mapNames) inputs += "\n" + k + ":" + v;
-            inputs += "\nmainland " + std::to_string(MAIN_LAND_REACH);  // countries are placed on their main landmass
+            // How countries are placed (their main landmass) and the atlas's flag size shape the map too.
+            inputs += "\nmainland " + std::to_string(MAIN_LAND_REACH) + " atlas " + std::to_string(ATLAS_FLAG_W) + "x" + std::to_string(ATLAS_FLAG_H);
             std::string stamp = Stamp(inputs);
             if (StampMatches(stampFile, stamp, {worldJson, atlasPng})) return;
             fs::remove(stampFile);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -87,12 +86,18 @@ void MapBorders::AddChain(Chain chain, std::vector<Vector2> points) {
     float apart = LOD_BASE;
     std::vector<Vector2> from = points;
     chain.levels.push_back(MakeLevel(std::move(points), closed, 0));
+    chain.pick.push_back(0);
+    // A level is kept only where it drops two points in five; until then the finer one serves
+    // (its spacing is under the level's anyway), so levels cost little beyond the outline itself.
     while (from.size() > 4) {
         Thin(from, apart, thinner);
         if (closed && thinner.size() > 2 && glm::length(thinner.back() - thinner.front()) < apart) thinner.pop_back();
         if (thinner.size() < 2 || (closed && thinner.size() < 3)) break;
-        chain.levels.push_back(MakeLevel(thinner, closed, apart));
-        from.swap(thinner);
+        if (thinner.size() * 5 <= from.size() * 3) {
+            chain.levels.push_back(MakeLevel(thinner, closed, apart));
+            from.swap(thinner);
+        }
+        chain.pick.push_back(uint8_t(chain.levels.size() - 1));
         apart *= LOD_STEP;
     }
     chains.push_back(std::move(chain));
@@ -100,30 +105,39 @@ void MapBorders::AddChain(Chain chain, std::vector<Vector2> points) {
 
 void MapBorders::AddOutline(const Mesh& mesh, Vector2 offset) {
     // An outline edge belongs to one triangle only; the triangles' winding orders it, so each
-    // outline is a ring of edges end to start.
+    // outline is a ring of edges end to start. Sorted arrays rather than hash maps: the map's
+    // largest countries have tens of thousands of edges, and this runs once for each country.
     const auto& t = mesh.triangles;
-    auto key = [](uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; };
-    std::unordered_map<uint64_t, int> uses;
-    uses.reserve(t.size());
+    std::vector<uint64_t> edges;
+    edges.reserve(t.size());
     for (size_t i = 0; i + 2 < t.size(); i += 3)
-        for (int k = 0; k < 3; ++k) ++uses[key(t[i + k], t[i + (k + 1) % 3])];
-    std::unordered_map<uint32_t, uint32_t> next;  // outline edges, from -> to
-    for (size_t i = 0; i + 2 < t.size(); i += 3)
-        for (int k = 0; k < 3; ++k) {
-            uint32_t a = t[i + k], b = t[i + (k + 1) % 3];
-            if (!uses.count(key(b, a))) next[a] = b;
-        }
+        for (int k = 0; k < 3; ++k) edges.push_back(uint64_t(t[i + k]) << 32 | t[i + (k + 1) % 3]);
+    std::sort(edges.begin(), edges.end());
+    std::vector<uint64_t> outline;  // from << 32 | to, sorted by from
+    for (uint64_t e : edges) {
+        uint64_t reverse = (e << 32) | (e >> 32);
+        if (!std::binary_search(edges.begin(), edges.end(), reverse)) outline.push_back(e);
+    }
+    edges = std::vector<uint64_t>();
+    std::vector<bool> used(outline.size(), false);
+    auto nextFrom = [&](uint32_t from) -> long {
+        auto it = std::lower_bound(outline.begin(), outline.end(), uint64_t(from) << 32);
+        for (; it != outline.end() && uint32_t(*it >> 32) == from; ++it)
+            if (!used[size_t(it - outline.begin())]) return long(it - outline.begin());
+        return -1;
+    };
     std::vector<uint64_t> added;
-    while (!next.empty()) {
+    for (size_t first = 0; first < outline.size(); ++first) {
+        if (used[first]) continue;
         std::vector<Vector2> ring;
-        uint32_t start = next.begin()->first, at = start;
-        for (size_t guard = 0; guard <= mesh.vertices.size(); ++guard) {
-            auto it = next.find(at);
-            if (it == next.end()) break;
-            ring.push_back(Vector2(mesh.vertices[at]) + offset);
-            at = it->second;
-            next.erase(it);
-            if (at == start) break;
+        const uint32_t start = uint32_t(outline[first] >> 32);
+        long edge = long(first);
+        for (size_t guard = 0; edge >= 0 && guard <= outline.size(); ++guard) {
+            used[size_t(edge)] = true;
+            uint32_t from = uint32_t(outline[size_t(edge)] >> 32), to = uint32_t(outline[size_t(edge)]);
+            ring.push_back(Vector2(mesh.vertices[from]) + offset);
+            if (to == start) break;
+            edge = nextFrom(to);
         }
         const size_t n = ring.size();
         if (n < 2) continue;
@@ -145,11 +159,11 @@ void MapBorders::AddOutline(const Mesh& mesh, Vector2 offset) {
         }
         if (!any) continue;
         // Runs of drawn edges, starting after an edge left out so none is cut in two.
-        size_t first = 0;
-        while (drawn[first]) ++first;
+        size_t cut = 0;
+        while (drawn[cut]) ++cut;
         std::vector<Vector2> run;
         for (size_t k = 1; k <= n; ++k) {
-            size_t i = (first + k) % n;
+            size_t i = (cut + k) % n;
             if (drawn[i]) {
                 if (run.empty()) run.push_back(ring[i]);
                 run.push_back(ring[(i + 1) % n]);
@@ -219,7 +233,7 @@ void MapBorders::Rebuild() {
     for (const Chain& chain : chains) {
         if (chain.hi.x < builtLo.x || chain.lo.x > builtHi.x || chain.hi.y < builtLo.y || chain.lo.y > builtHi.y) continue;
         if (chain.closed && std::max(chain.hi.x - chain.lo.x, chain.hi.y - chain.lo.y) < keepApart) continue;  // a speck
-        const Level* level = &chain.levels[std::min(lod, chain.levels.size() - 1)];
+        const Level* level = &chain.levels[chain.pick[std::min(lod, chain.pick.size() - 1)]];
         const size_t n = level->points.size();
         const size_t count = chain.closed ? n : n - 1;
         const auto base = uint32_t(v.size());

@@ -7,6 +7,7 @@
 // changes by more than REBUILD_ZOOM, or when the view leaves the area last built (the view and a
 // margin around it); outlines are thinned to KEEP_APART pixels and only those near the view are
 // built, as mitred strips (two vertices a point).
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,8 +21,8 @@ class MeshRenderer;
 class MapBorders : public ComponentT<MapBorders> {
 public:
     static constexpr float REBUILD_ZOOM = 0.01f;  // share of the size change that remakes the mesh
-    static constexpr float MARGIN = 0.5f;         // of the view's size, built past each edge
-    static constexpr float KEEP_APART = 1.5f;     // pixels between the points kept of an outline
+    static constexpr float MARGIN = 0.25f;        // of the view's size, built past each edge
+    static constexpr float KEEP_APART = 2.0f;     // pixels between the points kept of an outline
 
     Camera* mapCamera = nullptr;
     float widthPixels = 1.6f;    // line width on a 960-pixel-high screen; scaled with the height
@@ -57,7 +58,8 @@ private:
     struct Chain {
         bool closed = false;  // the last point joins the first
         Vector2 lo, hi;
-        std::vector<Level> levels;  // the outline as given, then thinned LOD_STEP times more each
+        std::vector<Level> levels;  // the outline as given, then thinned (each two in five fewer points at least)
+        std::vector<uint8_t> pick;  // level to draw at spacing step k: LOD_BASE × LOD_STEP^(k-1), k = 0 as given
     };
     static constexpr float LOD_BASE = 0.02f;     // world units between the points of the first thinned level
     static constexpr float LOD_STEP = 1.41421f;  // spacing ratio of one level to the next

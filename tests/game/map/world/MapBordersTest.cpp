@@ -103,7 +103,7 @@ TEST_F(MapBordersTest, RemadeOnlyWhenTheCameraZoomsOrLeavesTheBuiltArea) {
     EXPECT_FALSE(borders->Refresh()) << "a zoom below the threshold keeps the mesh";
     camera->orthographicSize *= 1.05f;
     EXPECT_TRUE(borders->Refresh());
-    camera->transform()->SetPosition({5 + camera->orthographicSize * 0.5f, 2, -10});
+    camera->transform()->SetPosition({5 + camera->orthographicSize * camera->aspect() * MapBorders::MARGIN, 2, -10});
     EXPECT_FALSE(borders->Refresh()) << "still inside the margin built";
     camera->transform()->SetPosition({5 + camera->orthographicSize * 4, 2, -10});
     EXPECT_TRUE(borders->Refresh());
