@@ -180,3 +180,71 @@ TEST(GameLook, LosePopupBlinksTheWrongAreaBeforeTheRestart) {
     EXPECT_EQ(game.proc.Quit(), 0);
     fs::remove_all(dir);
 }
+
+// Every screen a player meets, at five window shapes (a landscape monitor, an old 4:3 screen, a
+// square window, the reference phone, a tall phone), written to the screenshot folder for a look:
+// the level, the reminder, the level selection, the palette with the hint's preview, the win and
+// congratulation popups, the take-off, the flight, the landing with its draw button, and a loss.
+TEST(GameLook, EveryScreenAtFiveWindowShapes) {
+    for (const char* size : {"1280x720", "1024x768", "720x720", "540x960", "540x1170"}) {
+        SCOPED_TRACE(size);
+        auto shot = [&](Game& g, const std::string& screen) {
+            ASSERT_TRUE(Shot(g, std::string("look_") + screen + "_" + size)) << screen;
+        };
+        fs::path dir = FreshDir(std::string("screens-") + size);
+        WriteRecord(dir, {{"level", 6}, {"maxLevel", 6}, {"freeHintCount", 1}, {"countryLib", FlagsDrawn(6)}});
+        Game game(dir, {"--size", size});
+        ASSERT_TRUE(game.proc.running());
+        game.Step(100);
+        shot(game, "01_level");
+        Tap(game, "Canvas/BtnHint");
+        game.Step(90);
+        EXPECT_TRUE(game.State()["game"]["flow"]["remember"].get<bool>());
+        shot(game, "02_reminder");
+        game.Step(120);
+        Tap(game, "Canvas/BtnSelectLevel");
+        game.Step(90);
+        EXPECT_TRUE(game.State()["game"]["flow"]["selectLevel"].get<bool>());
+        shot(game, "03_level_selection");
+        Tap(game, "CanvasPopup/PopupSelectLevel/Body/BtnClose");
+        game.Step(60);
+        // On to the first colour, its palette open.
+        for (int guard = 0; guard < 40; ++guard) {
+            json g = game.State()["game"];
+            if (g["pen"]["state"] == "WaitForPickColor" && g["palette"]["open"].get<bool>()) break;
+            if (g["pen"]["state"] == "WaitForPickColor") game.Step(5);
+            else game.Send({{"cmd", "draw"}});
+        }
+        EXPECT_TRUE(game.State()["game"]["flow"]["flagDemo"].get<bool>());
+        shot(game, "04_palette_and_preview");
+        ASSERT_EQ(game.Play()["playState"], "Win");
+        game.Step(45);
+        shot(game, "05_win");
+        ASSERT_GE(FramesUntil(game, [](const json& s) { return s["flow"]["congratulation"].get<bool>(); }), 0);
+        game.Step(45);
+        shot(game, "06_congratulation");
+        ASSERT_GE(FramesUntil(game, [](const json& s) { return s["flow"]["view"] == "Map"; }), 0);
+        game.Step(20);
+        shot(game, "07_take_off");
+        game.Step(200);
+        shot(game, "08_flight");
+        bool landed = false;
+        for (int f = 0; f < 1500 && !landed; f += 10) {
+            json visit = game.Send({{"cmd", "snapshot"}, {"path", "GameManager"}})["state"]["map"]["visit"];
+            landed = visit["drawButton"].get<bool>() && visit["drawButtonScale"].get<double>() > 0.99;
+            if (!landed) game.Step(10);
+        }
+        ASSERT_TRUE(landed) << "the draw button never grew in";
+        shot(game, "09_landed");
+        EXPECT_EQ(game.proc.Quit(), 0);
+        fs::remove_all(dir);
+
+        fs::path loseDir = FreshDir(std::string("screens-lose-") + size);
+        Game loser(loseDir, {"--size", size});
+        ASSERT_EQ(FinishLastElement(loser, true), "Lose");
+        loser.Step(45);
+        shot(loser, "10_lose");
+        EXPECT_EQ(loser.proc.Quit(), 0);
+        fs::remove_all(loseDir);
+    }
+}
