@@ -21,6 +21,8 @@
 #include "engine/services/Services.h"
 
 namespace {
+constexpr double HIDDEN_TICK = 0.25;  // seconds between world steps while the window is hidden
+
 void SaveShot(const std::string& path) {
     CapturedFrame f = Renderer::CaptureFrame();
     if (f.empty() || !f.SavePNG(path)) Debug::LogError("Could not save the screenshot " + path);
@@ -77,6 +79,13 @@ int RunApp(const AppOptions& o) {
             int frame = 0;
             while (!QuitSignals::Check()) {
                 if (!platform->PumpEvents()) break;
+                if (!platform->windowShown() && !stepped) {
+                    // Minimised or hidden: nothing is drawn; the loop sleeps until an event, and
+                    // wakes a few times a second so the game clock's timers still come due.
+                    platform->WaitForEvents(HIDDEN_TICK);
+                    world.Step(std::min(pacer.WaitForNextFrame(), 0.25));
+                    continue;
+                }
                 double dt = pacer.WaitForNextFrame();
                 if (stepped) dt = Time::STEP;
                 world.Step(std::min(dt, 0.25));

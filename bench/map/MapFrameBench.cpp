@@ -1,7 +1,7 @@
 // A frame of the world map with every country on screen (the pack's 256 country meshes, ~93k
 // vertices): some plain ground, some revealed with their flags (all from the one flag atlas), one
-// blinking with its own material instance, plus the plane sprite, its trail line and a popup
-// canvas on top. Draw calls must stay at most 20; the engine's CPU cost of preparing the frame
+// blinking with its own material instance, the borders between them, plus the plane sprite, its
+// trail line and a popup canvas on top. Draw calls must stay at most 20; the engine's CPU cost of preparing the frame
 // (BuildFrame) is timed apart from the whole frame through the driver (headless GL, llvmpipe).
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/TextureAsset.h"
+#include "game/map/world/MapBorders.h"
 #include "game/scene/SceneMap.h"
 
 #ifndef FLAGTRAIL_PACK_DIR
@@ -46,6 +48,8 @@ struct Scene {
     SceneMap::Countries map;
     GameObject* mapParent = nullptr;
     MaterialPtr blinking;  // the destination's own instance
+    Camera* camera = nullptr;
+    MapBorders* borders = nullptr;  // the lines between the countries, on in every frame below
     bool ok = false;
 };
 
@@ -76,6 +80,19 @@ Scene& TheScene() {
     auto* cam = camObj->AddComponent<Camera>();
     cam->cullingMask = 1u << MAP_LAYER;
     cam->orthographicSize = std::max(size.y / 2, size.x / 2 / (float(WIDTH) / HEIGHT)) * 1.02f;
+    s.camera = cam;
+
+    // The borders, as the game's map draws them: over the countries, one mesh.
+    GameObject* borders = GameObject::Create("Borders");
+    borders->layer = MAP_LAYER;
+    borders->AddComponent<MeshFilter>();
+    borders->AddComponent<MeshRenderer>()->sortingOrder = SceneMap::COUNTRY_SORTING_ORDER + 1;
+    s.borders = borders->AddComponent<MapBorders>();
+    s.borders->mapCamera = cam;
+    for (const SceneMap::MapCountry& country : s.map.countries)
+        if (auto* f = country.object->GetComponent<MeshFilter>(); f && f->mesh)
+            s.borders->AddOutline(*f->mesh, Vector2(country.object->transform->position()));
+    s.borders->Rebuild();
 
     // Revealed countries: every other level country; one destination blinking.
     int revealed = 0;
@@ -125,6 +142,8 @@ void Counters(benchmark::State& state) {
     state.counters["vertices"] = st.vertices;
     state.counters["triangles"] = st.triangles;
     state.counters["renderers"] = st.renderers;
+    Scene& s = TheScene();
+    if (s.borders) state.counters["borderSegments"] = s.borders->segmentCount();
 }
 
 // The blink: the instance's colour moves every frame, as its tween does.
@@ -189,6 +208,59 @@ void BM_MapBuildFrameUngrouped(benchmark::State& state) {
     for (auto& c : s.map.countries) c.renderer->disjoint = true;
 }
 BENCHMARK(BM_MapBuildFrameUngrouped)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The camera zooming every frame, as in a flight: the borders remade for each new size (over the
+// whole world, the most they ever cover), then the frame prepared.
+void BM_MapBuildFrameZooming(benchmark::State& state) {
+    Scene& s = TheScene();
+    if (!s.ok) {
+        state.SkipWithError("the map did not build from the pack");
+        return;
+    }
+    const float size = s.camera->orthographicSize;
+    int frame = 0, rebuilt = 0;
+    for (auto _ : state) {
+        Blink(s, ++frame);
+        s.camera->orthographicSize = size * (frame & 1 ? 1.0f : 0.97f);
+        rebuilt += s.borders->Refresh() ? 1 : 0;
+        Renderer::BuildFrame();
+        benchmark::DoNotOptimize(Renderer::stats().vertices);
+    }
+    s.camera->orthographicSize = size;
+    s.borders->Rebuild();
+    Counters(state);
+    state.counters["rebuilt"] = benchmark::Counter(rebuilt, benchmark::Counter::kAvgIterations);
+    if (Renderer::stats().drawCalls > 20) state.SkipWithError("the map frame took more than 20 draw calls");
+}
+BENCHMARK(BM_MapBuildFrameZooming)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Zoomed in on one small country at the landing size, zooming: what a landing costs.
+void BM_MapBuildFrameLandingZoom(benchmark::State& state) {
+    Scene& s = TheScene();
+    if (!s.ok) {
+        state.SkipWithError("the map did not build from the pack");
+        return;
+    }
+    const float size = s.camera->orthographicSize;
+    const Vector3 at = s.camera->transform()->localPosition();
+    Vector3 target = at;
+    for (auto& country : s.map.countries)
+        if (country.name == "Belgium") target = country.object->transform->position();
+    s.camera->transform()->SetLocalPosition({target.x, target.y, at.z});
+    int frame = 0;
+    for (auto _ : state) {
+        Blink(s, ++frame);
+        s.camera->orthographicSize = 4 * (frame & 1 ? 1.0f : 0.97f);
+        s.borders->Refresh();
+        Renderer::BuildFrame();
+        benchmark::DoNotOptimize(Renderer::stats().vertices);
+    }
+    Counters(state);
+    s.camera->orthographicSize = size;
+    s.camera->transform()->SetLocalPosition(at);
+    s.borders->Rebuild();
+}
+BENCHMARK(BM_MapBuildFrameLandingZoom)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The whole frame: BuildFrame, then the upload and draws through the driver, waited for.
 void BM_MapWholeFrame(benchmark::State& state) {

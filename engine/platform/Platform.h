@@ -22,6 +22,10 @@ public:
     // closed the window.
     virtual bool PumpEvents() = 0;
     virtual void Present() = 0;  // shows the frame just drawn
+    // False while the window is minimised or hidden: nothing drawn would be seen.
+    virtual bool windowShown() const { return true; }
+    // Blocks until an OS event arrives (and handles it, as PumpEvents does) or `seconds` pass.
+    virtual void WaitForEvents(double seconds) { (void)seconds; }
     virtual bool HasGL() const = 0;
     virtual std::string name() const = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -30,11 +31,18 @@ Canvas* Canvas::rootCanvas() const {
 
 bool Canvas::IsRootCanvas() const { return rootCanvas() == this; }
 
+float Canvas::layoutWidth() const {
+    const Canvas* root = rootCanvas();
+    if (root != this) return root->layoutWidth();
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return maxAspect > 0 ? std::min(w, h * maxAspect) : w;
+}
+
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     if (root != this) return root->scaleFactor();
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1;
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float w = layoutWidth(), h = static_cast<float>(Screen::height());
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
     float lw = std::log(w / referenceResolution.x), lh = std::log(h / referenceResolution.y);
     return std::exp(lw + (lh - lw) * Mathf::Clamp01(matchWidthOrHeight));
@@ -49,6 +57,7 @@ void Canvas::UpdateLayout() {
     }
     float s = scaleFactor();
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float lw = layoutWidth();
     Transform* t = transform();
     Vector3 scale{s, s, 1};
     if (Transform* p = t->parent()) {
@@ -58,7 +67,7 @@ void Canvas::UpdateLayout() {
     if (t->localScale() != scale) t->SetLocalScale(scale);
     Vector3 centre{w * 0.5f, h * 0.5f, 0};
     if (t->position() != centre) t->SetPosition(centre);
-    rt->SetDrivenRect({w / s, h / s}, {0.5f, 0.5f});
+    rt->SetDrivenRect({lw / s, h / s}, {0.5f, 0.5f});
     rt->ForceUpdateLayout();
 }
 

@@ -10,6 +10,10 @@
 // so 0 keeps the 1080 reference width across the window (a taller phone gets more height: anchor
 // to the top and bottom edges), 1 keeps the 1920 height. We match width by default: the game is
 // portrait and phones are narrower than 9:16 more often than wider.
+//
+// Column: with maxAspect > 0 a root canvas wider than maxAspect (width / height) lays itself out
+// on a centred column of that shape, as if the window were only that wide; a portrait layout
+// then keeps its shape in a landscape or square window instead of stretching across it.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -27,15 +31,17 @@ public:
     Canvas(const Canvas& o)
         : ComponentT(o), sortingOrder(o.sortingOrder), scaleMode(o.scaleMode),
           referenceResolution(o.referenceResolution), matchWidthOrHeight(o.matchWidthOrHeight),
-          constantScaleFactor(o.constantScaleFactor) {}
+          constantScaleFactor(o.constantScaleFactor), maxAspect(o.maxAspect) {}
 
     int sortingOrder = 0;
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080, 1920};  // reference units; the art is drawn for this
     float matchWidthOrHeight = 0;             // 0 = match width .. 1 = match height
     float constantScaleFactor = 1;            // ConstantPixelSize: pixels per unit
+    float maxAspect = 0;                      // root only: widest width / height laid out; 0 = any
 
     float scaleFactor() const;  // screen pixels per canvas unit (a nested canvas uses its root's)
+    float layoutWidth() const;  // screen pixels the root lays out across: the window or its column
     bool IsRootCanvas() const;
     Canvas* rootCanvas() const;
     RectTransform* rectTransform() const;

@@ -132,7 +132,9 @@ public:
         g->SetActive(false);
         auto* cam = g->AddComponent<Camera>();
         cam->backgroundColor = {0.75f, 0.89f, 1.0f, 1};
-        g->AddComponent<CameraFitWidth>()->ratio = SceneLayout::VIEW_HALF_WIDTH;
+        auto* fit = g->AddComponent<CameraFitWidth>();
+        fit->ratio = SceneLayout::VIEW_HALF_WIDTH;
+        fit->maxAspect = SceneLayout::COLUMN_ASPECT;
         g->SetActive(true);
         ctx.camera = ctx.out.camera = cam;
     }

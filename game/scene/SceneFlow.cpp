@@ -28,6 +28,7 @@
 #include "game/progression/levelselect/PopupSelectLevel.h"
 #include "game/progression/levelselect/PopupSelectLevelDataProvider.h"
 #include "game/scene/SceneArt.h"
+#include "game/scene/PopupLooks.h"
 #include "game/scene/SceneLayout.h"
 #include "game/scene/SceneUi.h"
 #include "game/toolkit/CameraFitWidth.h"
@@ -44,14 +45,16 @@ using SceneUi::Picture;
 
 const Color DIM{0.04f, 0.08f, 0.16f, 0.55f};
 const Color RED{0.88f, 0.27f, 0.27f, 1};
+const Color LOSE_DIM{0.04f, 0.08f, 0.16f, 0.3f};  // light enough to see the flag's colours through
+constexpr float LOSE_CARD_Y = 415;                 // card centre from the bottom edge, below the flag
 constexpr int POPUP_CANVAS_ORDER = 10;  // above the gameplay canvas
 constexpr int PAGE_SIZE = 12;           // level buttons a page: 3 across, 4 down
-constexpr float ZOOM_IN_HALF_WIDTH = 2.3f;  // the 4.2-unit flag still fits with a margin
 
-// A popup object: full screen, dims what lies under it and takes its touches, hidden until used.
+// A popup object: full screen, dims what lies under it (past the column too) and takes its
+// touches, hidden until used. What it holds is placed from its horizontal centre.
 GameObject* Popup(Transform* canvas, const char* name) {
     GameObject* g = CreateUiObject(name, canvas);
-    Stretch(g);
+    Stretch(g, {-SceneLayout::COLUMN_BLEED, 0});
     Picture(g, nullptr, DIM);
     g->SetActive(false);
     return g;
@@ -74,21 +77,42 @@ GameObject* Mark(Transform* parent, SceneArt& art, const char* name, const char*
     return g;
 }
 
+// The panel art's header band: its top 88 of 384 rows.
+constexpr float HEADER_SHARE = 88.0f / 384;
+
+// A title in a card's header band, white on its blue.
+Text* HeaderTitle(GameObject* card, Vector2 cardSize, const char* name, const char* text, int size) {
+    float band = cardSize.y * HEADER_SHARE;
+    return Label(card->transform, name, text, size, {0, cardSize.y / 2 - band / 2 - 4}, {cardSize.x - 120, band - 24},
+                 Color::White());
+}
+
 GameObject* BuildWin(Transform* c, SceneArt& art) {
+    constexpr Vector2 SIZE{760, 560};
     GameObject* popup = Popup(c, "PopupWin");
-    GameObject* card = Card(popup, art, {760, 620});
-    GameObject* tick = Mark(card->transform, art, "GreenTick", "\u2714", GREEN, {0, -10});
-    Label(card->transform, "TxtWin", "WELL DONE!", 96, {0, -215}, {680, 120});
+    GameObject* card = Card(popup, art, SIZE);
+    HeaderTitle(card, SIZE, "TxtWin", "WELL DONE!", 84);
+    GameObject* tick = Mark(card->transform, art, "GreenTick", "\u2714", GREEN, {0, -SIZE.y * HEADER_SHARE / 2});
     popup->AddComponent<PopupWin>()->greenTick = tick->transform;
     return popup;
 }
 
+// Low on the screen and over a light dim: the flag stays in sight above it, its wrong areas
+// blinking, until the restart.
 GameObject* BuildLose(Transform* c, SceneArt& art) {
+    constexpr Vector2 SIZE{760, 400};
     GameObject* popup = Popup(c, "PopupLose");
-    GameObject* card = Card(popup, art, {760, 620});
-    Mark(card->transform, art, "Cross", "\u2716", RED, {0, -10});
-    Label(card->transform, "TxtLose", "WRONG COLOUR", 84, {0, -215}, {680, 120});
+    popup->GetComponent<Image>()->color = LOSE_DIM;
+    GameObject* card = CreateUiObject("Body", popup->transform);
+    Place(card, {0.5f, 0}, {0, LOSE_CARD_Y}, SIZE);
+    Picture(card, art.SpriteOf("panel"));
+    HeaderTitle(card, SIZE, "TxtLose", "WRONG COLOUR", 76);
+    float below = -SIZE.y * HEADER_SHARE / 2;
+    GameObject* cross = Mark(card->transform, art, "Cross", "\u2716", RED, {-230, below});
+    cross->transform->SetLocalScale({0.6f, 0.6f, 1});
+    Label(card->transform, "TxtHint", "The blinking area needs another colour", 44, {70, below}, {440, 150}, INK, false);
     popup->AddComponent<PopupLose>()->body = card->transform;
+    popup->AddComponent<WrongAreaBlink>();
     return popup;
 }
 
@@ -122,15 +146,20 @@ GameObject* BuildCongratulation(Transform* c, SceneArt& art) {
     return popup;
 }
 
-// The card slides up from below the screen, waits in the middle and leaves towards the hint
-// button's corner; the positions are read once the canvas has laid itself out.
+// The flag on the reminder's card, below its header band.
+constexpr Vector2 FLAG_IN_CARD{0, -58};
+constexpr Vector2 FLAG_IN_CARD_SIZE{600, 330};
+
+// The card slides up from below the screen, waits in the middle and, for a hint, shrinks to the
+// preview's place; the positions are read once the canvas has laid itself out.
 PopupRemember* BuildRemember(Transform* c, SceneArt& art, std::vector<GameObject*>& marks) {
+    using SceneLayout::REMEMBER_CARD;
     GameObject* popup = CreateUiObject("PopupRemember", c);
     Stretch(popup);
-    GameObject* card = Card(popup, art, {820, 700});
-    Label(card->transform, "TxtRemember", "REMEMBER THIS FLAG", 64, {0, 250}, {720, 90});
+    GameObject* card = Card(popup, art, REMEMBER_CARD);
+    Label(card->transform, "TxtRemember", "REMEMBER THIS FLAG", 60, {0, 192}, {680, 80}, Color::White());  // in the header
     GameObject* flag = CreateUiObject("ImgFlag", card->transform);
-    Place(flag, {0.5f, 0.5f}, {0, -50}, {640, 480});
+    Place(flag, {0.5f, 0.5f}, FLAG_IN_CARD, FLAG_IN_CARD_SIZE);
     auto* img = Picture(flag, nullptr);
     img->preserveAspect = true;
     img->raycastTarget = false;
@@ -140,19 +169,21 @@ PopupRemember* BuildRemember(Transform* c, SceneArt& art, std::vector<GameObject
     GameObject* start = CreateUiObject("RememberStart", popup->transform);
     Place(start, {0.5f, 0}, {0, -400}, {1, 1});
     GameObject* end = CreateUiObject("RememberEnd", popup->transform);
-    Place(end, {1, 1}, {-SceneLayout::EDGE_MARGIN - 250, SceneLayout::TOP_ROW_Y - 200}, {1, 1});
+    Place(end, {0, 0}, SceneLayout::PREVIEW_CENTRE, {1, 1});
     marks = {card, start, end};
     return pr;
 }
 
-// Where the hint's card comes to rest: the reminder card at 0.4, holding the target flag.
+// Where the hint's card comes to rest: the reminder card at 0.4, holding the target flag. It lies
+// on the gameplay canvas, so it goes whenever the gameplay interface does (the result popups, the
+// map) and sits under everything drawn on it.
 FlagDemo* BuildFlagDemo(Transform* c, SceneArt& art) {
-    constexpr float S = 0.4f;
+    constexpr float S = SceneLayout::PREVIEW_SCALE;
     GameObject* g = CreateUiObject("FlagDemo", c);
-    Place(g, {1, 1}, {-SceneLayout::EDGE_MARGIN - 250, SceneLayout::TOP_ROW_Y - 200}, {820 * S, 700 * S});
+    Place(g, {0, 0}, SceneLayout::PREVIEW_CENTRE, SceneLayout::REMEMBER_CARD * S);
     Picture(g, art.SpriteOf("panel"))->raycastTarget = false;
     GameObject* flag = CreateUiObject("ImgFlag", g->transform);
-    Place(flag, {0.5f, 0.5f}, {0, -50 * S}, {640 * S, 480 * S});
+    Place(flag, {0.5f, 0.5f}, FLAG_IN_CARD * S, FLAG_IN_CARD_SIZE * S);
     auto* img = Picture(flag, nullptr);
     img->preserveAspect = true;
     img->raycastTarget = false;
@@ -173,6 +204,16 @@ ButtonSelectLevel* LevelButton(Transform* grid, SceneArt& art, int i) {
     b->imgDemo = Picture(demo, nullptr);
     b->imgDemo->preserveAspect = true;
     b->imgDemo->raycastTarget = false;
+    // A flag still to draw: dark grey with its outlines, over the black silhouette.
+    GameObject* cover = CreateUiObject("ImgToDraw", demo->transform);
+    Stretch(cover);
+    auto* coverImage = Picture(cover, nullptr);
+    coverImage->preserveAspect = true;
+    coverImage->raycastTarget = false;
+    cover->SetActive(false);
+    auto* silhouette = g->AddComponent<FlagSilhouette>();
+    silhouette->picture = b->imgDemo;
+    silhouette->cover = coverImage;
     b->txtName = Label(g->transform, "TxtName", "", 34, {0, -80}, {260, 50}, INK, false);
     GameObject* tick = CreateUiObject("ImgTick", g->transform);
     Place(tick, {1, 1}, {-30, -30}, {56, 56});
@@ -190,7 +231,7 @@ ButtonSelectLevel* LevelButton(Transform* grid, SceneArt& art, int i) {
 
 GameObject* Arrow(Transform* parent, SceneArt& art, const char* name, const char* glyph, Vector2 pos) {
     GameObject* g = CreateUiObject(name, parent);
-    Place(g, {0.5f, 0}, pos, {130, 130});
+    Place(g, {0.5f, 0.5f}, pos, {130, 130});
     Picture(g, art.SpriteOf("button_round"));
     Label(g->transform, "Glyph", glyph, 80, {0, 4}, {110, 110}, INK, false);
     g->AddComponent<Button>();
@@ -214,14 +255,21 @@ void Providers(PopupSelectLevel& popup, GameObject* root, const PackCatalog* cat
     }
 }
 
+// The card: the title in its header band, the page of flags, and a footer inside it with the
+// arrows either side of the page figure.
 PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalog* catalog) {
+    constexpr Vector2 SIZE{1000, 1640};
+    constexpr float BAND = SIZE.y * HEADER_SHARE;
+    constexpr float GRID_H = 4 * 230 + 3 * 20;
+    constexpr float GRID_Y = SIZE.y / 2 - BAND - 30 - GRID_H / 2;
+    constexpr float FOOTER_Y = GRID_Y - GRID_H / 2 - 95;
     GameObject* popup = Popup(c, "PopupSelectLevel");
     popup->AddComponent<CanvasGroup>();
-    GameObject* body = Card(popup, art, {1000, 1500}, {0, -20});
+    GameObject* body = Card(popup, art, SIZE, {0, -40});
     auto* bodyGroup = body->AddComponent<CanvasGroup>();
-    Label(body->transform, "TxtTitle", "CHOOSE A FLAG", 80, {0, 575}, {800, 110});
+    HeaderTitle(body, SIZE, "TxtTitle", "CHOOSE A FLAG", 80);
     GameObject* grid = CreateUiObject("Grid", body->transform);
-    Place(grid, {0.5f, 0.5f}, {0, -120}, {900, 1000});  // below the card's title band
+    Place(grid, {0.5f, 0.5f}, {0, GRID_Y}, {900, GRID_H});
 
     auto* ps = popup->AddComponent<PopupSelectLevel>();
     for (int i = 0; i < PAGE_SIZE; ++i) ps->buttons.push_back(LevelButton(grid->transform, art, i));
@@ -229,14 +277,18 @@ PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalo
     Providers(*ps, popup, catalog);
 
     Handle<PopupSelectLevel> h(ps);
-    GameObject* prev = Arrow(body->transform, art, "BtnPrevious", "<", {-300, 80});
+    GameObject* prev = Arrow(body->transform, art, "BtnPrevious", "<", {-300, FOOTER_Y});
     prev->GetComponent<Button>()->onClick.AddListener([h] {
         if (h) h->Previous();
     });
-    GameObject* next = Arrow(body->transform, art, "BtnNext", ">", {300, 80});
+    GameObject* next = Arrow(body->transform, art, "BtnNext", ">", {300, FOOTER_Y});
     next->GetComponent<Button>()->onClick.AddListener([h] {
         if (h) h->Next();
     });
+    Text* page = Label(body->transform, "TxtPage", "1 / 1", 60, {0, FOOTER_Y}, {360, 90}, INK, false);
+    auto* indicator = page->gameObject->AddComponent<PageIndicator>();
+    indicator->popup = ps;
+    indicator->text = page;
     GameObject* close = CreateUiObject("BtnClose", body->transform);
     Place(close, {1, 1}, {-40, -40}, {120, 120});
     Picture(close, art.SpriteOf("button_round"), RED);
@@ -269,6 +321,7 @@ GameObject* BuildDifficulty(Transform* c, SceneArt& art) {
     dd->txtCountry = Label(body->transform, "TxtCountry", "", 60, {0, 50}, {680, 90});
     // One star per colour of the next flag, decoys included: as many as the palette has buttons.
     constexpr int STARS = 8;
+    dd->starSpacing = 80;  // the stars shown sit centred under the name
     for (int i = 0; i < STARS; ++i) {
         GameObject* star = CreateUiObject("Star" + std::to_string(i), body->transform);
         Place(star, {0.5f, 0.5f}, {-80.0f * (STARS - 1) / 2 + 80.0f * i, -50}, {70, 70});
@@ -301,9 +354,10 @@ SceneFlow::Parts SceneFlow::Build(SceneArt& art, AudioClip* click, const Gamepla
     root->SetActive(false);
     p.canvas = root->AddComponent<Canvas>();
     p.canvas->sortingOrder = POPUP_CANVAS_ORDER;
+    p.canvas->maxAspect = SceneLayout::COLUMN_ASPECT;
     Transform* c = root->transform;
 
-    p.flagDemo = BuildFlagDemo(c, art);  // first: under every popup
+    if (gameplay.canvas) p.flagDemo = BuildFlagDemo(gameplay.canvas->transform(), art);
     p.difficultyDisplay = BuildDifficulty(c, art);
     p.popupCongratulation = BuildCongratulation(c, art);
     p.popupWin = BuildWin(c, art);
@@ -329,7 +383,7 @@ SceneFlow::Parts SceneFlow::Build(SceneArt& art, AudioClip* click, const Gamepla
     p.cameraManager = levelCamera->AddComponent<CameraManager>();
     p.cameraManager->cameraFitWidth = gameplay.camera ? gameplay.camera->GetComponent<CameraFitWidth>() : nullptr;
     p.cameraManager->startZoom = SceneLayout::VIEW_HALF_WIDTH;
-    p.cameraManager->bigZoom = ZOOM_IN_HALF_WIDTH;
+    p.cameraManager->bigZoom = SceneLayout::ZOOM_IN_HALF_WIDTH;
     levelCamera->SetActive(true);
 
     GameObject* manager = GameObject::Create("GameSceneManager");

@@ -20,6 +20,7 @@
 #include "game/gameplay/palette/ColorButton.h"
 #include "game/gameplay/palette/ColorGroup.h"
 #include "game/gameplay/palette/SkipLevelButton.h"
+#include "game/progression/levelselect/TextLevel.h"
 #include "game/scene/PaletteRow.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneLayout.h"
@@ -51,10 +52,10 @@ Behaviour* SmallButton(Transform* canvas, SceneArt& art, const char* name, const
     return g->AddComponent<Behaviour>();
 }
 
-// Full screen and first under the canvas: every button lies on top of it.
+// Full screen, past the column too, and first under the canvas: every button lies on top of it.
 PenDrawArea* BuildDrawArea(Transform* canvas) {
     GameObject* g = CreateUiObject("PenDrawArea", canvas);
-    Stretch(g);
+    Stretch(g, {-COLUMN_BLEED, 0});
     g->AddComponent<Image>()->color = Color::Clear();  // catches touches, draws nothing
     return g->AddComponent<PenDrawArea>();
 }
@@ -101,7 +102,7 @@ void SkinBooster(GameObject* g, SceneArt& art, const char* icon) {
     Skin(ImageAt(g), art.SpriteOf("button_round"));
     Skin(ImageAt(g, "Icon"), art.SpriteOf(icon));
     Skin(ImageAt(g, "ImgAds"), art.SpriteOf("icon_ads"));
-    Skin(ImageAt(g, "Badge"), art.SpriteOf("badge"));
+    Skin(ImageAt(g, "TxtFreeCount"), art.SpriteOf("badge"));  // the count's dot
 }
 
 void Reposition(GameObject* g, Vector2 anchor, Vector2 pivot, Vector2 pos) {
@@ -142,6 +143,29 @@ void BuildPalette(Transform* c, SceneArt& art, SceneInterface::Parts& p) {
     Skin(ImageAt(p.skip->gameObject), art.SpriteOf("pill_button"));
     Reposition(p.skip->gameObject, {0, 0}, {0, 0}, {EDGE_MARGIN, ABOVE_PALETTE});
 }
+// "LEVEL n" under the title, and beside it the way back to the previous level.
+void BuildCaption(Transform* canvas, SceneArt& art) {
+    GameObject* g = CreateUiObject("TxtLevel", canvas);
+    Place(g, {0.5f, 1}, {0, CAPTION_Y}, CAPTION_SIZE);
+    auto* txt = g->AddComponent<Text>();
+    txt->font = Font::Title();
+    txt->fontSize = 56;
+    txt->resizeTextForBestFit = true;
+    txt->resizeTextMinSize = 28;
+    txt->resizeTextMaxSize = 56;
+    txt->alignment = TextAnchor::MiddleCenter;
+    txt->color = INK;
+    txt->raycastTarget = false;
+    g->AddComponent<TextLevel>();
+
+    GameObject* back = CreateUiObject("BtnPreviousLevel", canvas);
+    Place(back, {0.5f, 1}, {-(CAPTION_SIZE.x / 2 + CAPTION_BUTTON / 2 + 10), CAPTION_Y}, {CAPTION_BUTTON, CAPTION_BUTTON});
+    Picture(back, art.SpriteOf("button_round"));
+    SceneUi::Label(back->transform, "Glyph", "\u2039", 80, {-3, 6}, {80, 80}, INK, false);
+    back->AddComponent<Button>()->onClick.AddListener([] {
+        if (GameManager::Instance) GameManager::Instance->PrevisourLevel();
+    });
+}
 }  // namespace
 
 SceneInterface::Parts SceneInterface::Build(SceneArt& art, AudioClip* click) {
@@ -149,10 +173,12 @@ SceneInterface::Parts SceneInterface::Build(SceneArt& art, AudioClip* click) {
     GameObject* root = CreateUiObject("Canvas");
     root->SetActive(false);
     p.canvas = root->AddComponent<Canvas>();
+    p.canvas->maxAspect = COLUMN_ASPECT;
     Transform* c = root->transform;
 
     p.drawArea = BuildDrawArea(c);
     p.txtCountry = BuildTitle(c, art);
+    BuildCaption(c, art);
 
     float left = EDGE_MARGIN + SMALL_BUTTON / 2;
     SmallButton<ButtonGameplaySetting>(c, art, "BtnSetting", "button_settings", {0, 1}, {left, TOP_ROW_Y});

@@ -1,17 +1,24 @@
 #pragma once
 // Where things sit on a portrait phone. World: the flag (4.2 × 3.15 units) is placed at the
-// origin; the camera shows 5 units across, so the flag keeps a 0.4-unit margin each side, and it
-// stands a little above the middle of the screen to leave the bottom to the palette. Canvas: the
-// 1080×1920 reference, matched by width; top elements anchor to the top edge and the palette to
-// the bottom edge, so taller phones only widen the gap around the flag.
+// origin; the camera shows 6 units across (5 once zoomed in), so the flag keeps a 0.9-unit margin
+// each side (0.4 zoomed in), and it stands a little above the middle of the screen to leave the
+// bottom to the palette. Canvas: the 1080×1920 reference, matched by width; top elements anchor
+// to the top edge and the palette to the bottom edge, so taller phones only widen the gap around
+// the flag. Any wider window (a tablet, a desktop, landscape) keeps that portrait column in its
+// middle: the world's 6 units and the canvas's 1080 reference span the column, the backdrop and
+// the map reach on to the window's sides.
 #include "engine/core/Math.h"
 
 namespace SceneLayout {
+constexpr float COLUMN_ASPECT = 9.0f / 16;  // widest width / height laid out
+constexpr float COLUMN_BLEED = 4000;         // reference units a full-screen layer reaches past the column
+
 // World, units.
-constexpr float VIEW_HALF_WIDTH = 2.5f;                 // CameraFitWidth.ratio
+constexpr float VIEW_HALF_WIDTH = 3;                    // CameraFitWidth.ratio, the level's normal framing
+constexpr float ZOOM_IN_HALF_WIDTH = 2.5f;              // zoomed in while the level is played
 constexpr Vector3 CAMERA_POSITION{0, -0.35f, -10};
 constexpr Vector3 PEN_START_POS{1.45f, -2.3f, 0};       // below the flag's right half
-constexpr Vector3 PEN_HIDE_POS{3.9f, -5.8f, 0};         // off the bottom-right corner
+constexpr Vector3 PEN_HIDE_POS{3.9f, -10, 0};           // below the bottom edge of any window, tall phones too
 constexpr float BACKGROUND_PPU = 108;                   // 540 × 960 art over a 5 × 8.9 view
 constexpr float UI_PPU = 160;                           // pack art drawn at the flags' density
 constexpr float PEN_PPU = 118;                          // the 128 px pen is about 1.1 units
@@ -32,6 +39,14 @@ constexpr float SMALL_BUTTON = 150;        // the three small gameplay buttons
 constexpr float EDGE_MARGIN = 40;
 constexpr float TITLE_Y = -300;            // centre of the country name, from the top edge
 constexpr Vector2 TITLE_SIZE{820, 124};
+constexpr float CAPTION_Y = -430;          // "LEVEL n" and the previous-level button, below the title
+constexpr Vector2 CAPTION_SIZE{300, 80};
+constexpr float CAPTION_BUTTON = 96;
+// The hint's preview rests below the flag's left end, above the skip button and the palette; the
+// pen waits at the right.
+constexpr Vector2 PREVIEW_CENTRE{EDGE_MARGIN + 152, 523};  // from the bottom-left corner
+constexpr Vector2 REMEMBER_CARD{760, 500};                 // the reminder's card; the preview is it at 0.4
+constexpr float PREVIEW_SCALE = 0.4f;
 constexpr float PALETTE_HEIGHT = 230;      // the tray, shown 40 above the bottom edge
 constexpr float ABOVE_PALETTE = 300;       // lowest free height above the shown tray
 }  // namespace SceneLayout

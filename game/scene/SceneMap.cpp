@@ -126,6 +126,8 @@ Countries BuildCountries(Transform* mapParent, ContentStore& store, int layer) {
         mc.id = c.value("id", "");
         mc.level = c.contains("level") && c["level"].is_string() ? c["level"].get<std::string>() : "";
         mc.sizeCountry = c.contains("sizeCountry") && c["sizeCountry"].is_number() ? c["sizeCountry"].get<float>() : 0;
+        if (const json& land = c.value("mainland", json::object()); land.is_object() && land.value("sizeCountry", json()).is_number())
+            mc.mainlandSize = land["sizeCountry"].get<float>();
         mc.object = GameObject::Create(name, mapParent);
         mc.object->layer = layer;
         mc.object->transform->SetLocalPosition({pos[0], pos[1], 0});
@@ -138,6 +140,7 @@ Countries BuildCountries(Transform* mapParent, ContentStore& store, int layer) {
         // The flag: its rect of the atlas, else its own picture, else plain ground under its name.
         const json& m = c.value("material", json::object());
         const bool hasPicture = m.contains("texture") && m["texture"].is_string();
+        if (hasPicture) mc.picture = m["texture"].get<std::string>();
         float rect[4];
         if (hasPicture && out.flagAtlas && ReadVec(m.value("atlas", json()), 4, rect)) {
             mc.flag = Material::Create(out.flagAtlas);

@@ -25,6 +25,8 @@ struct MapCountry {
     std::string id;                    // the map's code, "fr"
     std::string level;                 // the level key, "FR", or empty for map-only countries
     float sizeCountry = 0;             // as the content compiler measured it (bounding-box diagonal)
+    std::string picture;               // the flag's full-size picture in the pack, or empty
+    float mainlandSize = 0;            // diagonal of its main landmass, which frames it; 0 when the pack has none
 };
 
 struct Countries {

@@ -3,13 +3,19 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/content/ContentStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "game/content/TextureAsset.h"
 #include "game/gameplay/GameManager.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/map/world/CameraSystem.h"
 #include "game/map/world/Country.h"
+#include "game/map/world/MapBorders.h"
+#include "game/map/world/MapFlagDetail.h"
 #include "game/map/world/MapCamera.h"
 #include "game/map/world/MapFlight.h"
 #include "game/map/world/MapManager.h"
@@ -35,8 +41,32 @@ SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioC
         auto* country = c.object->AddComponent<Country>();
         country->_groundCountryFlag = c.flag;
         country->_meshRenderer = c.renderer;
+        // Framed by its main landmass: the zooms and the plane's scale leave far-off islands out.
+        if (c.mainlandSize > 0) country->sizeCountry = c.mainlandSize;
     }
     p.countries = static_cast<int>(countries.countries.size());
+
+    // The lines between the countries, over them and under the plane.
+    GameObject* borders = GameObject::Create("Borders", root);
+    borders->layer = SceneFlow::MAP_LAYER;
+    borders->AddComponent<MeshFilter>();
+    borders->AddComponent<MeshRenderer>()->sortingOrder = SceneMap::COUNTRY_SORTING_ORDER + 1;
+    auto* lines = borders->AddComponent<MapBorders>();
+    lines->mapCamera = ctx.mapCamera;
+    for (const SceneMap::MapCountry& c : countries.countries)
+        if (auto* f = c.object->GetComponent<MeshFilter>(); f && f->mesh) lines->AddOutline(*f->mesh, Vector2(c.object->transform->position()));
+
+    // Sharp flags for the countries large on screen, from the pictures the levels hold already.
+    GameObject* detail = GameObject::Create("FlagDetail", root);
+    detail->layer = SceneFlow::MAP_LAYER;
+    auto* sharp = detail->AddComponent<MapFlagDetail>();
+    sharp->mapCamera = ctx.mapCamera;
+    sharp->findPicture = [s = &store](const std::string& key) -> TexturePtr {
+        auto* asset = dynamic_cast<TextureAsset*>(s->Find(key));
+        return asset ? asset->texture : nullptr;
+    };
+    for (const SceneMap::MapCountry& c : countries.countries)
+        if (countries.flagAtlas && c.flag && c.flag->mainTexture == countries.flagAtlas) sharp->Add(c.renderer, c.flag, c.picture);
 
     SceneVisit::Plane plane = SceneVisit::BuildPlane(art, SceneVisit::EngineSound(store), root);
     auto* movement = plane.plane->AddComponent<PlaneMovement>();

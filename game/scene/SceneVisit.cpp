@@ -183,6 +183,7 @@ SceneVisit::Popup SceneVisit::BuildVisitPopup(SceneArt& art, AudioClip* click) {
     root->SetActive(false);
     out.canvas = root->AddComponent<Canvas>();
     out.canvas->sortingOrder = CANVAS_ORDER;
+    out.canvas->maxAspect = SceneLayout::COLUMN_ASPECT;
 
     // No dimming: the map and the plane are the picture; the popup only frames them.
     GameObject* popup = CreateUiObject("PopupVisitNewCountry", root->transform);

@@ -18,5 +18,13 @@ void CameraFitWidth::UpdateRatio() {
         Debug::LogWarning("CameraFitWidth: no camera on " + (gameObject ? gameObject->name : name));
         return;
     }
-    cam->orthographicSize = ratio * static_cast<float>(Screen::height()) / static_cast<float>(Screen::width());
+    fittedWidth = Screen::width();
+    fittedHeight = Screen::height();
+    float w = static_cast<float>(fittedWidth), h = static_cast<float>(fittedHeight);
+    if (maxAspect > 0 && w > h * maxAspect) w = h * maxAspect;
+    cam->orthographicSize = ratio * h / w;
+}
+
+void CameraFitWidth::LateUpdate() {
+    if (Screen::width() != fittedWidth || Screen::height() != fittedHeight) UpdateRatio();
 }

@@ -231,8 +231,8 @@ TEST_F(PackTest, SelfCheckPassesAndCatchesBrokenTemplates) {
         EXPECT_TRUE(country(w, "Nowhere Land")["material"]["texture"].is_null());
         EXPECT_FALSE(country(w, "Nowhere Land")["material"].contains("atlas"));
         Image atlas = DecodePng(out / "map/flags.png");
-        EXPECT_EQ(atlas.width % 100, 0) << "whole 100 x 76 cells";
-        EXPECT_EQ(atlas.height % 76, 0);
+        EXPECT_EQ(atlas.width % 68, 0) << "whole 68 x 52 cells";
+        EXPECT_EQ(atlas.height % 52, 0);
     }
     struct MapCase { const char* fault; std::function<void(json&)> breakIt; const char* expect; } mapCases[] = {
         {"rect off the atlas", [&](json& w) { country(w, "Japan")["material"]["atlas"][2] = 1.2; }, "outside the atlas"},

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "content/Decoys.h"
+#include "content/MainLand.h"
 #include "content/Manifest.h"
 #include "content/Raster.h"
 #include "content/WorldMap.h"
@@ -29,7 +30,7 @@ constexpr int MAP_FLAG_WIDTH = 160, MAP_FLAG_HEIGHT = 120;  // flags of map coun
 // The map's flag atlas: every map flag small, so the whole map draws from one texture. Each cell
 // is the flag plus a border repeating its edge pixels, so bilinear sampling at a rect's edge never
 // picks up the neighbour.
-constexpr int ATLAS_FLAG_W = 96, ATLAS_FLAG_H = 72, ATLAS_BORDER = 2, ATLAS_COLUMNS = 16;
+constexpr int ATLAS_FLAG_W = 64, ATLAS_FLAG_H = 48, ATLAS_BORDER = 2, ATLAS_COLUMNS = 16;  // small: close up, the map draws the level's own picture
 constexpr int ATLAS_CELL_W = ATLAS_FLAG_W + 2 * ATLAS_BORDER, ATLAS_CELL_H = ATLAS_FLAG_H + 2 * ATLAS_BORDER;
 constexpr const char* MAP_ATLAS = "map/flags.png";
 constexpr int SHEET_COLUMNS = 12, THUMB_W = 160, THUMB_H = 120, THUMB_GAP = 8, LABEL_H = 18;
@@ -355,6 +356,8 @@ private:
             }
             for (const Country& c : manifest.countries) inputs += "\n" + c.key + "=" + c.countryName;
             for (const auto& [k, v] : manifest.mapNames) inputs += "\n" + k + ":" + v;
+            // How countries are placed (their main landmass) and the atlas's flag size shape the map too.
+            inputs += "\nmainland " + std::to_string(MAIN_LAND_REACH) + " atlas " + std::to_string(ATLAS_FLAG_W) + "x" + std::to_string(ATLAS_FLAG_H);
             std::string stamp = Stamp(inputs);
             if (StampMatches(stampFile, stamp, {worldJson, atlasPng})) return;
             fs::remove(stampFile);
@@ -403,9 +406,10 @@ private:
                 if (size.x / std::max(size.y, 1e-9) > FLAG_ASPECT) vSpan = size.x / FLAG_ASPECT;
                 else uSpan = size.y * FLAG_ASPECT;
                 ordered_json verts = ordered_json::array(), uvs = ordered_json::array(), tris = ordered_json::array();
+                const MainLand land = MainLandOf(s);  // the country's place: where the camera and the plane go
                 for (const Vec2& v : s.vertices) {
-                    verts.push_back(Round(v.x - centre.x, 3));
-                    verts.push_back(Round(v.y - centre.y, 3));
+                    verts.push_back(Round(v.x - land.centre().x, 3));
+                    verts.push_back(Round(v.y - land.centre().y, 3));
                     uvs.push_back(Round(0.5 + (v.x - centre.x) / std::max(uSpan, 1e-9), 4));
                     uvs.push_back(Round(0.5 + (v.y - centre.y) / std::max(vSpan, 1e-9), 4));
                 }
@@ -413,9 +417,11 @@ private:
                 double sizeCountry = std::sqrt(size.x * size.x + size.y * size.y);
                 ordered_json material = {{"name", name}, {"texture", texture.empty() ? ordered_json(nullptr) : ordered_json(texture)}};
                 countries.push_back({{"name", name}, {"id", s.id}, {"level", isLevel ? ordered_json(level->second->key) : ordered_json(nullptr)},
-                                     {"position", Vec3(centre)},
+                                     {"position", Vec3(land.centre())},
                                      {"bounds", {{"min", {Round(s.min.x, 3), Round(s.min.y, 3)}}, {"max", {Round(s.max.x, 3), Round(s.max.y, 3)}}}},
                                      {"sizeCountry", Round(sizeCountry, 4)},
+                                     {"mainland", {{"min", {Round(land.min.x, 3), Round(land.min.y, 3)}}, {"max", {Round(land.max.x, 3), Round(land.max.y, 3)}},
+                                                   {"sizeCountry", Round(land.diagonal(), 4)}}},
                                      {"material", material},
                                      {"mesh", {{"vertices", verts}, {"uv", uvs}, {"triangles", tris}}}});
             }

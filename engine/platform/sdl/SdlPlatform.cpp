@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -162,6 +164,11 @@ bool SdlPlatform::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     return !quit;
+}
+
+void SdlPlatform::WaitForEvents(double seconds) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(1, int(seconds * 1000)))) HandleEvent(e);
 }
 
 void SdlPlatform::Present() {

@@ -13,6 +13,8 @@ public:
     void Shutdown() override;
     bool PumpEvents() override;
     void Present() override;
+    bool windowShown() const override { return headless || !minimised; }
+    void WaitForEvents(double seconds) override;
     bool HasGL() const override { return glContext != nullptr; }
     std::string name() const override { return headless ? "sdl-offscreen" : "sdl"; }
 

@@ -1,11 +1,14 @@
 #include "game/gameplay/camera/DifficultyDisplay.h"
 
+#include <algorithm>
+
 #include "engine/core/CloneMap.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "game/toolkit/effects/EasyEffect.h"
@@ -44,6 +47,12 @@ void DifficultyDisplay::DisplayDifficulty(int starCount) {
         Tween::Kill(star->transform());
         star->transform()->SetLocalScale(Vector3(0));
         star->gameObject->SetActive(false);
+    }
+    if (starSpacing > 0) {
+        int shown = std::min(starCount, static_cast<int>(stars.size()));
+        for (int i = 0; i < shown; ++i)
+            if (RectTransform* rt = stars[i] ? stars[i]->rectTransform() : nullptr)
+                rt->SetAnchoredPosition({(i - (shown - 1) * 0.5f) * starSpacing, rt->anchoredPosition().y});
     }
     if (canvasGroup) DOFade(canvasGroup, 1, MOVE_TIME * 0.5f);
     if (!body || !startPos || !defaultPos) {

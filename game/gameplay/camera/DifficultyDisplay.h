@@ -26,6 +26,7 @@ public:
     Transform* startPos = nullptr;
     Transform* defaultPos = nullptr;
     CanvasGroup* canvasGroup = nullptr;  // the one on this object when left unset
+    float starSpacing = 0;  // set: the stars to show are centred in their row, this far apart
 
     // Slides the banner in and pops in min(starCount, stars) stars; nothing while inactive.
     void DisplayDifficulty(int starCount);

@@ -55,8 +55,13 @@ Booster* BuildBooster(const std::string& name, Transform* parent, Vector2 anchor
     auto* button = g->AddComponent<Button>();
     Decoration("Icon", g->transform, {0.5f, 0.5f}, {0, 0}, {100, 100}, Color::Black());
     auto* ads = Decoration("ImgAds", g->transform, {1, 1}, {10, 10}, {64, 64}, ADS_COLOR);
-    Decoration("Badge", g->transform, {0, 1}, {-10, 10}, {64, 64}, BADGE_COLOR);
-    auto* txt = Child("TxtFreeCount", g->transform, {0, 1}, {-10, 10}, {64, 64})->AddComponent<Text>();
+    // The count's red dot is drawn behind its digits by the same object, so the two hide together
+    // when the last free use goes.
+    GameObject* count = Child("TxtFreeCount", g->transform, {0, 1}, {-10, 10}, {64, 64});
+    Image* dot = count->AddComponent<Image>();
+    dot->color = BADGE_COLOR;
+    dot->raycastTarget = false;
+    auto* txt = count->AddComponent<Text>();
     txt->fontSize = 40;
     txt->alignment = TextAnchor::MiddleCenter;
     txt->horizontalOverflow = HorizontalWrapMode::Overflow;

@@ -27,6 +27,7 @@ bool GroundMaterials(MaterialPtr& normal, Color& highlight, const char* what) {
 
 void Country::Awake() {
     if (!FindRenderer()) return;
+    if (sizeCountry > 0) return;  // the scene framed it already (by its main landmass)
     Vector3 size = _meshRenderer->bounds().size();
     sizeCountry = std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
 }

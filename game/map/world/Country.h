@@ -10,7 +10,7 @@ class Country : public ComponentT<Country> {
 public:
     MaterialPtr _groundCountryFlag;         // set in the scene; named like the country object
     MeshRenderer* _meshRenderer = nullptr;  // looked up on this object when missing
-    float sizeCountry = 0;                  // world units: diagonal of the mesh's world bounds
+    float sizeCountry = 0;                  // world units: diagonal of the mesh's world bounds, unless set before it wakes
 
     static constexpr float REVEAL_TIME = 1.5f;       // seconds of the fade to the highlight colour
     static constexpr float BLINK_FADE_TIME = 0.5f;   // seconds each way

@@ -42,6 +42,7 @@ void MapCamera::OnCloned(const CloneMap& map) {
     map.RemapInPlace(_planeMovement);
     _camera = nullptr;  // the copy finds its own
     _countryToData.Reset();
+    _countryFrom.Reset();
 }
 
 Vector3 MapCamera::GetCameraPosition(Vector3 p) const {
@@ -61,11 +62,22 @@ void MapCamera::FollowPlane() {
     if (_planeMovement) SetPosition(_planeMovement->transform());
 }
 
+float MapCamera::FlightFloor() const {
+    const Country* from = _countryFrom.Get();
+    const Country* to = _countryToData.Get();
+    if (!from || !to || !_planeMovement) return 0;
+    Vector2 a(from->transform()->position()), b(to->transform()->position()), p(_planeMovement->transform()->position());
+    float length = glm::length(b - a);
+    float t = length > 0 ? Mathf::Clamp01(glm::dot(p - a, b - a) / (length * length)) : 1;
+    return FLIGHT_FRAME_SHARE * (from->sizeCountry + (to->sizeCountry - from->sizeCountry) * t);
+}
+
 void MapCamera::ScaleToSize(float size) {
     Camera* cam = _camera;
     if (!cam) return;
     // Zooms overlap; all run to the same size and the newest writes last in each frame.
-    Tween::To([cam] { return cam->orthographicSize; }, [cam](float s) { cam->orthographicSize = s; }, size * 3,
+    Tween::To([cam] { return cam->orthographicSize; }, [cam](float s) { cam->orthographicSize = s; },
+              std::max(size * 3, FlightFloor()),
               SCALE_TO_SIZE_TIME)
         .SetTarget(cam)
         .SetLink(this)
@@ -82,6 +94,7 @@ void MapCamera::StartFlying(const std::string& countryFrom, const std::string& c
     Country* destination = map->GetCountry(countryTo);
     Country* origin = map->GetCountry(countryFrom);
     _countryToData = destination;
+    _countryFrom = origin;
 
     // The one place where a drawn country enters the record.
     if (UserData* data = GameSystem::userdata.get()) {

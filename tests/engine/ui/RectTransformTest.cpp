@@ -35,6 +35,37 @@ TEST(CanvasScaler, BlendsWidthAndHeightInLogSpace) {
     }
 }
 
+// A root canvas with a column shape lays out on a centred column of it when the window is wider,
+// and on the whole window when it is not; a corner anchor follows the column's corner.
+TEST(CanvasScaler, ColumnKeepsTheLayoutsShapeInAWiderWindow) {
+    struct Case {
+        int w, h;
+        float left, right, scale;  // the column's edges in screen pixels, pixels per unit
+    } cases[] = {
+        {540, 960, 0, 540, 0.5f},           // the column's own shape
+        {480, 960, 0, 480, 480 / 1080.0f},  // narrower: the whole window, matched by width
+        {1280, 720, 437.5f, 842.5f, 0.375f},
+        {720, 720, 157.5f, 562.5f, 0.375f},
+    };
+    for (auto [w, h, left, right, scale] : cases) {
+        Scene s(w, h);
+        Canvas* c = s.MakeCanvas("Canvas");
+        c->maxAspect = 9.0f / 16;
+        EXPECT_NEAR(c->scaleFactor(), scale, 1e-5f) << w << "x" << h;
+        auto* corner = CreateUiObject("Corner", c->transform())->GetComponent<RectTransform>();
+        corner->SetAnchors({1, 1}, {1, 1});
+        corner->SetPivot({1, 1});
+        corner->SetSizeDelta({100, 100});
+        c->UpdateLayout();
+        Vector3 corners[4];
+        c->rectTransform()->GetWorldCorners(corners);
+        EXPECT_TRUE(Near(corners[0], {left, 0})) << w << "x" << h;
+        EXPECT_TRUE(Near(corners[2], {right, float(h)})) << w << "x" << h;
+        corner->GetWorldCorners(corners);
+        EXPECT_TRUE(Near(corners[2], {right, float(h)})) << "the corner anchor sits in the column's corner";
+    }
+}
+
 // Every layout below is described in reference units and checked in screen pixels on two window
 // shapes: the reference shape at half size and a taller phone.
 TEST(RectTransform, AnchorsAndPivotPlaceTheRectOnAnyWindowShape) {

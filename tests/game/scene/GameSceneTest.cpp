@@ -60,13 +60,14 @@ TEST_F(SceneTest, StartsTheRecordsLevelWithEveryPartWired) {
     EXPECT_EQ(o.pen->penState, PenState::NotDrawing);
     EXPECT_EQ(o.pen->visualType(), PenVisualType::Pen);
 
-    // The view is 5 units across on the portrait screen, and the level camera works that fit:
-    // the level's zoom-in narrows it towards 4.6 units, keeping the fit on the screen's shape.
+    // The view is 6 units across on the portrait screen, and the level camera works that fit:
+    // the level's zoom-in narrows it towards 5 units, keeping the fit on the screen's shape.
     ASSERT_NE(o.cameraManager, nullptr);
     auto* fit = o.camera->GetComponent<CameraFitWidth>();
     EXPECT_EQ(o.cameraManager->cameraFitWidth, fit);
-    EXPECT_EQ(o.cameraManager->startZoom, 2.5f);
-    EXPECT_LE(fit->ratio, 2.5f);
+    EXPECT_EQ(o.cameraManager->startZoom, 3.0f);
+    EXPECT_EQ(o.cameraManager->bigZoom, 2.5f);
+    EXPECT_LE(fit->ratio, 3.0f);
     EXPECT_GE(fit->ratio, o.cameraManager->bigZoom);
     EXPECT_NEAR(o.camera->orthographicSize, fit->ratio * 960.0f / 540.0f, 1e-4f);
     // The result popups and the level selection are the controller's, hidden until used. The

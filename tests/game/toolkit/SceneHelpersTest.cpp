@@ -87,6 +87,33 @@ TEST_F(HelpersTest, CameraFitWidthKeepsTheViewTwiceTheRatioWide) {
     EXPECT_TRUE(log.ContainsSubstring("no camera"));
 }
 
+// With a column shape the ratio spans the column: a narrower phone keeps the plain fit, a wider
+// window shows more world to the sides; a change of screen size is fitted again in the next frame.
+TEST_F(HelpersTest, CameraFitWidthSpansTheColumnOnWiderScreensAndRefitsOnResize) {
+    GameObject* cam = GameObject::Create("MainCamera");
+    cam->SetActive(false);
+    cam->AddComponent<Camera>();
+    auto* fit = cam->AddComponent<CameraFitWidth>();
+    fit->ratio = 3;
+    fit->maxAspect = 9.0f / 16;
+    struct Case {
+        int w, h;
+        float size;  // orthographic half-height
+    };
+    const Case cases[] = {{480, 960, 6}, {1080, 2340, 6.5f}, {540, 960, 3 * 16.0f / 9}, {720, 720, 3 * 16.0f / 9},
+                          {1280, 720, 3 * 16.0f / 9}, {960, 720, 3 * 16.0f / 9}};
+    Screen::SetSize(cases[0].w, cases[0].h);
+    cam->SetActive(true);
+    for (const Case& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        world.Step(1.0 / 60);
+        EXPECT_NEAR(fit->cam->orthographicSize, c.size, 1e-4) << c.w << "x" << c.h;
+        float column = std::min(float(c.w), c.h * 9.0f / 16);
+        EXPECT_NEAR(fit->cam->orthographicSize * 2 * column / c.h, 6, 1e-4) << "units across the column";
+    }
+    Screen::SetSize(540, 960);
+}
+
 TEST_F(HelpersTest, RotateSpinsAboutZByItsSpeedInGameTime) {
     GameObject* g = GameObject::Create("Spinner");
     auto* r = g->AddComponent<Rotate>();

@@ -113,3 +113,26 @@ TEST_F(DifficultyDisplayTest, InactiveBannerIsLeftAsItWas) {
 }
 
 }  // namespace
+
+// With a spacing the stars to show are centred in their row, whatever their count; without one
+// they keep the places the scene gave them.
+TEST_F(DifficultyDisplayTest, StarsToShowAreCentredWhenASpacingIsSet) {
+    for (int i = 0; i < STAR_COUNT; ++i) display->stars[i]->rectTransform()->SetAnchoredPosition({-200.0f + 100 * i, -50});
+    display->DisplayDifficulty(2);
+    EXPECT_FLOAT_EQ(display->stars[0]->rectTransform()->anchoredPosition().x, -200) << "no spacing: left as placed";
+
+    display->starSpacing = 100;
+    struct Case {
+        int count;
+        std::vector<float> xs;
+    } cases[] = {{1, {0}}, {3, {-100, 0, 100}}, {4, {-150, -50, 50, 150}}, {9, {-200, -100, 0, 100, 200}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("count " + std::to_string(c.count));
+        display->DisplayDifficulty(c.count);
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            Vector2 p = display->stars[i]->rectTransform()->anchoredPosition();
+            EXPECT_FLOAT_EQ(p.x, c.xs[i]) << "star " << i;
+            EXPECT_FLOAT_EQ(p.y, -50) << "star " << i << " keeps its row";
+        }
+    }
+}

@@ -112,6 +112,11 @@ TEST_F(PaletteTest, HintUsesAFreeHintThroughRewardActionZeroThenAsksForAnAdvert)
     EXPECT_EQ(Record().freeHintCount, 0);
     EXPECT_TRUE(hint->imgAds->gameObject->activeSelf());
     EXPECT_EQ(calls.Count("reward action 0"), 2);
+    // The count's dot went with the count: only the face, its icon and the advert mark still show.
+    std::vector<std::string> shown;
+    for (auto& child : hint->gameObject->Children())
+        if (child->activeInHierarchy() && child->GetComponent<Image>()) shown.push_back(child->name);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Icon", "ImgAds"})) << "no empty dot after the last free hint";
 
     Tap(hint->gameObject);
     EXPECT_EQ(calls.Count("rewarded 0"), 1);

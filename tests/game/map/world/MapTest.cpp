@@ -368,3 +368,22 @@ TEST_F(StartFlyingTest, FlowStartsTheFlightAndHandsTheNextLevelThroughTheMapFlig
     link.StartFlying("France", "Peru");
     EXPECT_TRUE(log.Contains("MapFlight: no map camera for the flight to Peru"));
 }
+
+// Between two large countries the follow zooms of the take-off and the flight stop at a share of
+// their sizes: the camera never dives so deep that one flag's field fills the screen.
+TEST_F(MapTest, FlightBetweenLargeCountriesKeepsThemFramed) {
+    AddCountry("Brazil", {0, 0, 0}, 30, 40);       // size 50
+    AddCountry("Argentina", {-20, -90, 0}, 24, 32);  // size 40
+    StartMap();
+    mapCamera->StartFlying("Brazil", "Argentina");
+    const float floor = MapCamera::FLIGHT_FRAME_SHARE * 40;
+    float lowest = 1e9f;
+    Vector3 at{-20, -90, 0};
+    for (double t = 0; t < 12; t += DT) {
+        world.Step(DT);
+        if (glm::length(Vector2(plane->transform()->position()) - Vector2(at)) < 1e-3f) break;  // landing zooms on
+        lowest = std::min(lowest, camera->orthographicSize);
+    }
+    EXPECT_GE(lowest, floor - 1e-3f);
+    EXPECT_LT(lowest, 50) << "the camera still follows the plane in";
+}
