@@ -187,11 +187,7 @@ void IronsourceIntertistial::Init() {
             IronsourceIntertistial* a = self.Get();
             if (!a) return;
             a->DebugLog("on intertistial close");
-            if (AdManagerIronsource* m = AdManagerIronsource::Instance; m && m->popupAdbreak)
-                m->popupAdbreak->gameObject->SetActive(false);
-            a->Finish();
-            a->LoadAds();
-            a->isShowingAds = false;
+            a->Ended();
         });
     }));
     // Not in the network's own contract for interstitials, but a show that fails never closes:
@@ -202,11 +198,7 @@ void IronsourceIntertistial::Init() {
             if (!a) return;
             a->DebugLogError("show inter ads failed");
             a->DebugLogError(e.message);
-            if (AdManagerIronsource* m = AdManagerIronsource::Instance; m && m->popupAdbreak)
-                m->popupAdbreak->gameObject->SetActive(false);
-            a->Finish();
-            a->LoadAds();
-            a->isShowingAds = false;
+            a->Ended();
         });
     }));
     Keep(events.loadFailed.Subscribe([this, self](const AdError& e) {
@@ -231,31 +223,35 @@ void IronsourceIntertistial::LoadAds() {
 
 bool IronsourceIntertistial::IsAdsAvailable() { return Sdk().IsInterstitialReady(); }
 
-void IronsourceIntertistial::Finish() {
+void IronsourceIntertistial::Ended() {
+    if (AdManagerIronsource* m = AdManagerIronsource::Instance; m && m->popupAdbreak)
+        m->popupAdbreak->gameObject->SetActive(false);
     std::function<void()> done = std::exchange(completion, nullptr);
-    if (done) done();
+    LoadAds();
+    isShowingAds = false;
+    if (done) done();  // last: the caller may ask for its next advert at once
 }
 
 bool IronsourceIntertistial::ShowAds(std::function<void()> onComplete, const std::string& placement) {
     DebugLog("calling show ads intertistial");
-    Finish();  // a completion still held from an advert that never ended goes first, once
-    completion = std::move(onComplete);
-    bool shown = false;
-    if (Sdk().IsInterstitialReady() && showAds) {
+    // While our advert is on screen the stored completion is its caller's, kept for its close; a
+    // second request meanwhile has nothing to show and completes at once.
+    bool ownOnScreen = isShowingAds;
+    if (!ownOnScreen && Sdk().IsInterstitialReady() && showAds) {
         DebugLog("ready = true, show ads inter");
+        completion = std::move(onComplete);
+        isShowingAds = true;
         Sdk().ShowInterstitial(placement);
-        shown = true;
-    } else {
-        DebugLog("intertistial ready fail");
-        Finish();
-        if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
-            DebugLog("load intertisital");
-            LoadAds();
-            lastLoadAds = Time::time;
-        }
+        return true;
     }
-    isShowingAds = shown;
-    return shown;
+    DebugLog("intertistial ready fail");
+    if (onComplete) onComplete();
+    if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
+        DebugLog("load intertisital");
+        LoadAds();
+        lastLoadAds = Time::time;
+    }
+    return false;
 }
 
 // ---- rewarded

@@ -102,14 +102,14 @@ public:
     void Init() override;
     void LoadAds() override;
     bool ShowAds(std::function<void()> onComplete) override { return ShowAds(std::move(onComplete), {}); }
-    // `onComplete` runs exactly once: at once when nothing is shown, else when the advert closes
-    // (or fails to show).
+    // `onComplete` runs exactly once: at once when nothing is shown (also while our previous advert
+    // is still on screen), else when the advert closes or fails to show.
     bool ShowAds(std::function<void()> onComplete, const std::string& placement);
     bool IsAdsAvailable() override;
     bool IsShowingAds() override { return isShowingAds; }
 
 private:
-    void Finish();  // the stored completion, once
+    void Ended();  // our advert closed or failed to show: overlay down, reload, its completion once
     std::function<void()> completion;
 };
 
