@@ -41,6 +41,7 @@
 #include "game/ads/IronsourceManager.h"
 #include "game/ads/PopupAdbreak.h"
 #include "game/ads/PopupNoRewardManager.h"
+#include "game/ads/PopupSuggetWatchAds.h"
 #include "game/ads/RemoteConfigManager.h"
 #include "game/core/GameSystem.h"
 #include "game/services/IAnalytics.h"

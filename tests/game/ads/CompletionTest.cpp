@@ -261,3 +261,30 @@ TEST_F(AdsTest, InterstitialNotReadyCompletesBeforeReturningAndLoadsAtMostEveryT
     EXPECT_EQ(log.Count("load intertisital"), 3);
 }
 }  // namespace
+
+namespace {
+// The watch-ads suggestion grows its board in each time it opens and shrinks it away on TurnOff.
+TEST_F(AdsTest, SuggestionBoardGrowsInOnEveryOpeningAndShrinksAwayOnTurnOff) {
+    GameObject* root = GameObject::Create("PopupSuggetWatchAds");
+    root->SetActive(false);
+    GameObject* board = GameObject::Create("SuggetBoard", root->transform);
+    board->transform->SetLocalScale(Vector3(0));
+    auto* popup = root->AddComponent<PopupSuggetWatchAds>();
+    popup->suggetBoard = board->transform;
+    popup->doSpeed = 0.3f;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        root->SetActive(true);
+        Step(3);
+        float growing = board->transform->localScale().x;
+        EXPECT_GT(growing, 0.05f);
+        EXPECT_LT(growing, 0.9f) << "grows in from its closed size";
+        Step(23);
+        EXPECT_FLOAT_EQ(board->transform->localScale().x, 1.0f);
+        popup->TurnOff();
+        Step(20);
+        EXPECT_FALSE(root->activeSelf());
+        EXPECT_FLOAT_EQ(board->transform->localScale().x, 0.0f) << "shrunk back to where it started";
+    }
+}
+}  // namespace
