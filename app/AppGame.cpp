@@ -19,6 +19,7 @@
 #include "game/scene/Autoplay.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneAds.h"
 #include "game/scene/GameStateSnapshot.h"
 
 void AppGame::Register(const AppOptions& o) {
@@ -32,7 +33,11 @@ void AppGame::Register(const AppOptions& o) {
         Services::UseStandIns(services);
         GameScene::Build(so);
         GameStateSnapshot::Register();
-        SnapshotProviders::Register("ads", [] { return Services::AdsSnapshot(); });
+        SnapshotProviders::Register("ads", [] {
+            nlohmann::json ads = Services::AdsSnapshot();
+            ads["manager"] = SceneAds::Snapshot();
+            return ads;
+        });
     });
     DriveSession::RegisterCommand("services", [](const nlohmann::json& c, const DriveSession::Stepper&) {
         if (!c.contains("set")) return Services::Configure(nlohmann::json::object());

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -15,6 +18,7 @@
 #include "game/ads/PopupNoRewardManager.h"
 #include "game/ads/PopupSuggetWatchAds.h"
 #include "game/ads/RemoteConfigManager.h"
+#include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/palette/ButtonWatchAdsAutoDraw.h"
 #include "game/gameplay/palette/ButtonWatchAdsHint.h"
@@ -180,3 +184,40 @@ private:
 }  // namespace
 
 std::unique_ptr<SceneModule> SceneAds::Module() { return std::make_unique<AdsModule>(); }
+
+nlohmann::json SceneAds::Snapshot() {
+    using nlohmann::json;
+    AdManagerIronsource* m = AdManagerIronsource::Instance;
+    if (!m) return nullptr;
+    auto up = [](const GameObject* g) { return g && g->activeInHierarchy(); };
+    const RemoteConfigValues& remote = RemoteConfig();
+    const UserData* u = GameSystem::userdata.get();
+    float capping = AdManagerIronsource::isFirstTimeUser ? remote.FIRST_TIME_USER_INTERTISTIAL_INTERVAL : remote.TIME_BETWEEN_ADS;
+    json panel = nullptr;
+    if (PopupNoRewardManager* p = m->popupNoRewardManager) {
+        if (up(p->panelNoWifi)) panel = "PanelNoWifi";
+        else if (up(p->panelNoAdsAtMoment)) panel = "PanelNoAds";
+    }
+    const InternetCheck* check = m->GetComponent<InternetCheck>();
+    const GameManager* gm = GameManager::Instance;
+    IronsourceIntertistial* inter = IronsourceManager::intertistial();
+    IronsourceReward* reward = IronsourceManager::rewarded();
+    return {{"showAds", m->showAds},
+            {"isFirstTimeUser", AdManagerIronsource::isFirstTimeUser},
+            {"sessionSeconds", Time::time},
+            {"level", u ? u->level : 0},
+            {"minSessionSeconds", remote.MIN_SESSION_SECONDS_TO_SHOW_ADS},
+            {"minLevel", remote.MIN_LEVEL_TO_SHOW_ADS},
+            {"cappingSeconds", capping},
+            {"lastShowIntertistial", m->lastShowIntertistial},
+            {"interCappingTime", m->interCappingTime},
+            {"totalIntertistial", u ? u->totalIntertistial : 0},
+            {"totalRewarded", u ? u->totalRewarded : 0},
+            {"networkReady", IronsourceManager::isReady},
+            {"interstitialShowing", inter && inter->IsShowingAds()},
+            {"rewardedShowing", reward && reward->IsShowingAds()},
+            {"adBreak", up(m->popupAdbreak ? m->popupAdbreak->gameObject : nullptr)},
+            {"noRewardPanel", panel},
+            {"noInternet", up(check ? check->popupNoInternet : nullptr)},
+            {"suggestion", up(gm ? gm->popupSuggetWatchAds : nullptr)}};
+}
