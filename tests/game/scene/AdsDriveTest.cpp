@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -236,5 +238,33 @@ TEST(AdsDrive, NoInternetPopupAndWatchAdsSuggestion) {
     game.Step(30);
     EXPECT_FALSE(Shown(game, "CanvasAds/PopupSuggetWatchAds"));
     EXPECT_EQ(game.proc.Quit(), 0);
+    fs::remove_all(dir);
+}
+
+// Autoplay closes the interstitials that open between levels through their close buttons and
+// reports how many it closed.
+TEST(AdsDrive, AutoplayClosesTheAdvertsThatOpenAndReportsThem) {
+    fs::path dir = FreshDir("ads-autoplay");
+    WriteRemoteValues(dir, {{"min_session_seconds_to_show_ads", 0},
+                            {"first_time_user_intertistial_interval", 0},
+                            {"min_level_to_show_ads", 0}});
+    std::string cmd = std::string("'") + FLAGTRAIL_EXE + "' --headless --autoplay 3 --data-dir '" +
+                      (dir / "data").string() + "' > '" + (dir / "out.txt").string() + "' 2> '" +
+                      (dir / "stderr.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    json summary = ReadJson(dir / "out.txt");
+    EXPECT_TRUE(summary["ok"].get<bool>()) << summary.dump();
+    EXPECT_EQ(summary["won"], 3);
+    ASSERT_TRUE(summary["adverts"].is_number()) << summary.dump();
+    std::ifstream err(dir / "stderr.txt");
+    std::string logText((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    const std::string closing = "autoplay: closing the advert SdkTestAds/";
+    int closings = 0;
+    for (size_t at = logText.find(closing); at != std::string::npos; at = logText.find(closing, at + 1)) ++closings;
+    EXPECT_GE(summary["adverts"].get<int>(), 1) << "an interstitial opened after a win";
+    EXPECT_EQ(summary["adverts"], closings);
+    EXPECT_EQ(SavedRecord(dir)["totalIntertistial"], summary["adverts"]);
     fs::remove_all(dir);
 }
