@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/game/ads/LoopbackHttpServer.h"
 #include "tests/game/scene/DriveProcess.h"
 
 using nlohmann::json;
@@ -266,5 +267,23 @@ TEST(AdsDrive, AutoplayClosesTheAdvertsThatOpenAndReportsThem) {
     EXPECT_GE(summary["adverts"].get<int>(), 1) << "an interstitial opened after a win";
     EXPECT_EQ(summary["adverts"], closings);
     EXPECT_EQ(SavedRecord(dir)["totalIntertistial"], summary["adverts"]);
+    fs::remove_all(dir);
+}
+
+// --remote-config URL: the remote values come from that server instead of the data folder's file.
+TEST(AdsDrive, RemoteConfigUrlFromTheCommandLine) {
+    adstest::LoopbackHttpServer server(R"({"min_session_seconds_to_show_ads": 12, "min_level_to_show_ads": 2.7})");
+    ASSERT_TRUE(server.listening());
+    fs::path dir = FreshDir("ads-remote-url");
+    WriteRemoteValues(dir, {{"min_session_seconds_to_show_ads", 50}});  // the URL wins over the file
+    Game game(dir, {"--remote-config", server.Url()});
+    ASSERT_TRUE(game.proc.running());
+    ASSERT_GE(Until(game, [&] { return LogHas(game, "Remote configuration fetched"); }), 0);
+    game.Step(1);
+    json manager = game.State()["ads"]["manager"];
+    EXPECT_EQ(manager["minSessionSeconds"], 12);
+    EXPECT_EQ(manager["minLevel"], 2) << "a whole number, truncated";
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(game.proc.Quit(), 0);
     fs::remove_all(dir);
 }

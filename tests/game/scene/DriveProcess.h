@@ -132,9 +132,9 @@ class Game {
 public:
     using json = nlohmann::json;
 
-    explicit Game(const std::filesystem::path& dir)
-        : dir(dir), proc(FLAGTRAIL_EXE, {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()},
-                         (dir / "stderr.txt").string()) {}
+    // `extra`: more options after the usual ones, e.g. {"--remote-config", url}.
+    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {})
+        : dir(dir), proc(FLAGTRAIL_EXE, Args(dir, extra), (dir / "stderr.txt").string()) {}
 
     json Send(const json& c) { return proc.Send(c); }
     // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
@@ -184,6 +184,13 @@ public:
 
     std::filesystem::path dir;
     DriveProcess proc;
+
+private:
+    static std::vector<std::string> Args(const std::filesystem::path& dir, const std::vector<std::string>& extra) {
+        std::vector<std::string> a = {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    }
 };
 
 // Steps one frame at a time until `done(game section)` holds; the frames it took, or -1.
