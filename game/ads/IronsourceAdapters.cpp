@@ -316,22 +316,23 @@ bool IronsourceReward::IsAdsAvailable() { return Sdk().IsRewardedVideoAvailable(
 
 bool IronsourceReward::ShowAds(std::function<void()> onComplete) {
     DebugLog("calling show ads rewarded");
-    completion = std::move(onComplete);
-    bool avail = Sdk().IsRewardedVideoAvailable();
+    // While our advert is on screen the stored completion is the reward its player is watching for:
+    // a second request cannot show and leaves it alone.
+    bool avail = !isShowingAds && Sdk().IsRewardedVideoAvailable();
     if (avail) {
         DebugLog("ready = true, show rewarded ads");
+        completion = std::move(onComplete);
+        isShowingAds = true;
         Sdk().ShowRewardedVideo();
-    } else {
-        DebugLog("rewarded ready fail");
-        completion = nullptr;
-        if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
-            DebugLog("load rewaded ads");
-            LoadAds();
-            lastLoadAds = Time::time;
-        }
+        return true;
     }
-    isShowingAds = avail;
-    return avail;
+    DebugLog("rewarded ready fail");
+    if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
+        DebugLog("load rewaded ads");
+        LoadAds();
+        lastLoadAds = Time::time;
+    }
+    return false;
 }
 
 }  // namespace MossgroveGames

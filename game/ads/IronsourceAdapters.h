@@ -126,7 +126,8 @@ public:
 
     void Init() override;
     void LoadAds() override;
-    // `onComplete` runs only when the reward is earned, on the main thread.
+    // `onComplete` runs only when the reward is earned, on the main thread. False while our previous
+    // rewarded advert is still on screen.
     bool ShowAds(std::function<void()> onComplete) override;
     bool IsAdsAvailable() override;
     bool IsShowingAds() override { return isShowingAds; }

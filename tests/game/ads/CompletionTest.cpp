@@ -288,3 +288,22 @@ TEST_F(AdsTest, SuggestionBoardGrowsInOnEveryOpeningAndShrinksAwayOnTurnOff) {
     }
 }
 }  // namespace
+
+namespace {
+// A second rewarded request while one rewarded advert is on screen cannot show, and must not take
+// the reward of the advert the player is watching.
+TEST_F(AdsTest, SecondRewardedRequestDuringARewardedAdvertLeavesItsRewardAlone) {
+    Boot();
+    ASSERT_FALSE(HasFatalFailure());
+    AdvanceTo(10);
+    std::vector<std::string> paid;
+    ASSERT_TRUE(ads->ShowRewardedAds([&] { paid.push_back("first"); }, "default"));
+    Step(60);
+    EXPECT_FALSE(ads->ShowRewardedAds([&] { paid.push_back("second"); }, "default"));
+    ASSERT_TRUE(StepUntil([&] { return !paid.empty(); }, 60 * 5)) << "the advert on screen still pays";
+    ASSERT_TRUE(TapAdvertClose());
+    Step(60 * 8);
+    EXPECT_EQ(paid, std::vector<std::string>{"first"});
+    EXPECT_FALSE(IronsourceManager::rewarded()->IsShowingAds());
+}
+}  // namespace
