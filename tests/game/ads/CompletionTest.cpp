@@ -66,6 +66,9 @@ TEST_P(InterstitialCallback, RunsExactlyOnceOnTheMainThread) {
             ASSERT_TRUE(StepUntil([&] { return runs > 0; }, 30));
             EXPECT_NEAR(Time::timeAsDouble - asked, 0.2, FRAME + 1e-6) << "after the ad break";
             EXPECT_TRUE(log.Contains("show inter, success = False"));
+            EXPECT_EQ(calls.Count("track inter_fail"), 1);
+            EXPECT_EQ(ads->lastShowIntertistial, 0.0f) << "a failed request holds nothing back";
+            EXPECT_EQ(GameSystem::userdata->totalIntertistial, 0);
             break;
         }
         case Outcome::ClosedEarly: {
