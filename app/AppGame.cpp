@@ -22,6 +22,7 @@
 #include "game/scene/Autoplay.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneAds.h"
 #include "game/scene/GameStateSnapshot.h"
 
 namespace {
@@ -48,7 +49,11 @@ void AppGame::Register(const AppOptions& o) {
         Services::UseStandIns(services);
         GameScene::Build(so);
         GameStateSnapshot::Register();
-        SnapshotProviders::Register("ads", [] { return Services::AdsSnapshot(); });
+        SnapshotProviders::Register("ads", [] {
+            nlohmann::json ads = Services::AdsSnapshot();
+            ads["manager"] = SceneAds::Snapshot();
+            return ads;
+        });
         SnapshotProviders::Register("analytics", [] { return AnalyticsSection(); });
     });
     DriveSession::RegisterCommand("services", [](const nlohmann::json& c, const DriveSession::Stepper&) {

@@ -188,11 +188,7 @@ void IronsourceIntertistial::Init() {
             IronsourceIntertistial* a = self.Get();
             if (!a) return;
             a->DebugLog("on intertistial close");
-            if (AdManagerIronsource* m = AdManagerIronsource::Instance; m && m->popupAdbreak)
-                m->popupAdbreak->gameObject->SetActive(false);
-            a->Finish();
-            a->LoadAds();
-            a->isShowingAds = false;
+            a->Ended();
         });
     }));
     // Not in the network's own contract for interstitials, but a show that fails never closes:
@@ -203,11 +199,7 @@ void IronsourceIntertistial::Init() {
             if (!a) return;
             a->DebugLogError("show inter ads failed");
             a->DebugLogError(e.message);
-            if (AdManagerIronsource* m = AdManagerIronsource::Instance; m && m->popupAdbreak)
-                m->popupAdbreak->gameObject->SetActive(false);
-            a->Finish();
-            a->LoadAds();
-            a->isShowingAds = false;
+            a->Ended();
         });
     }));
     Keep(events.loadFailed.Subscribe([this, self](const AdError& e) {
@@ -232,31 +224,35 @@ void IronsourceIntertistial::LoadAds() {
 
 bool IronsourceIntertistial::IsAdsAvailable() { return Sdk().IsInterstitialReady(); }
 
-void IronsourceIntertistial::Finish() {
+void IronsourceIntertistial::Ended() {
+    if (AdManagerIronsource* m = AdManagerIronsource::Instance; m && m->popupAdbreak)
+        m->popupAdbreak->gameObject->SetActive(false);
     std::function<void()> done = std::exchange(completion, nullptr);
-    if (done) done();
+    LoadAds();
+    isShowingAds = false;
+    if (done) done();  // last: the caller may ask for its next advert at once
 }
 
 bool IronsourceIntertistial::ShowAds(std::function<void()> onComplete, const std::string& placement) {
     DebugLog("calling show ads intertistial");
-    Finish();  // a completion still held from an advert that never ended goes first, once
-    completion = std::move(onComplete);
-    bool shown = false;
-    if (Sdk().IsInterstitialReady() && showAds) {
+    // While our advert is on screen the stored completion is its caller's, kept for its close; a
+    // second request meanwhile has nothing to show and completes at once.
+    bool ownOnScreen = isShowingAds;
+    if (!ownOnScreen && Sdk().IsInterstitialReady() && showAds) {
         DebugLog("ready = true, show ads inter");
+        completion = std::move(onComplete);
+        isShowingAds = true;
         Sdk().ShowInterstitial(placement);
-        shown = true;
-    } else {
-        DebugLog("intertistial ready fail");
-        Finish();
-        if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
-            DebugLog("load intertisital");
-            LoadAds();
-            lastLoadAds = Time::time;
-        }
+        return true;
     }
-    isShowingAds = shown;
-    return shown;
+    DebugLog("intertistial ready fail");
+    if (onComplete) onComplete();
+    if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
+        DebugLog("load intertisital");
+        LoadAds();
+        lastLoadAds = Time::time;
+    }
+    return false;
 }
 
 // ---- rewarded
@@ -322,22 +318,23 @@ bool IronsourceReward::IsAdsAvailable() { return Sdk().IsRewardedVideoAvailable(
 
 bool IronsourceReward::ShowAds(std::function<void()> onComplete) {
     DebugLog("calling show ads rewarded");
-    completion = std::move(onComplete);
-    bool avail = Sdk().IsRewardedVideoAvailable();
+    // While our advert is on screen the stored completion is the reward its player is watching for:
+    // a second request cannot show and leaves it alone.
+    bool avail = !isShowingAds && Sdk().IsRewardedVideoAvailable();
     if (avail) {
         DebugLog("ready = true, show rewarded ads");
+        completion = std::move(onComplete);
+        isShowingAds = true;
         Sdk().ShowRewardedVideo();
-    } else {
-        DebugLog("rewarded ready fail");
-        completion = nullptr;
-        if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
-            DebugLog("load rewaded ads");
-            LoadAds();
-            lastLoadAds = Time::time;
-        }
+        return true;
     }
-    isShowingAds = avail;
-    return avail;
+    DebugLog("rewarded ready fail");
+    if (Time::time - lastLoadAds > LOAD_TIME_CAPPING) {
+        DebugLog("load rewaded ads");
+        LoadAds();
+        lastLoadAds = Time::time;
+    }
+    return false;
 }
 
 }  // namespace MossgroveGames

@@ -102,14 +102,14 @@ public:
     void Init() override;
     void LoadAds() override;
     bool ShowAds(std::function<void()> onComplete) override { return ShowAds(std::move(onComplete), {}); }
-    // `onComplete` runs exactly once: at once when nothing is shown, else when the advert closes
-    // (or fails to show).
+    // `onComplete` runs exactly once: at once when nothing is shown (also while our previous advert
+    // is still on screen), else when the advert closes or fails to show.
     bool ShowAds(std::function<void()> onComplete, const std::string& placement);
     bool IsAdsAvailable() override;
     bool IsShowingAds() override { return isShowingAds; }
 
 private:
-    void Finish();  // the stored completion, once
+    void Ended();  // our advert closed or failed to show: overlay down, reload, its completion once
     std::function<void()> completion;
 };
 
@@ -126,7 +126,8 @@ public:
 
     void Init() override;
     void LoadAds() override;
-    // `onComplete` runs only when the reward is earned, on the main thread.
+    // `onComplete` runs only when the reward is earned, on the main thread. False while our previous
+    // rewarded advert is still on screen.
     bool ShowAds(std::function<void()> onComplete) override;
     bool IsAdsAvailable() override;
     bool IsShowingAds() override { return isShowingAds; }

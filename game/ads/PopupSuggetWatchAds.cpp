@@ -10,8 +10,11 @@ void PopupSuggetWatchAds::Start() {
 }
 
 void PopupSuggetWatchAds::OnEnable() {
-    firstScale = transform()->localScale();
-    if (suggetBoard) DOScale(suggetBoard, popupScale, doSpeed).SetEase(Ease::OutBack);
+    // The board's closed size, for TurnOff to shrink it back to: the popup's own scale stays 1, and
+    // with it the board would never shrink and would not grow in on the next opening.
+    if (!suggetBoard) return;
+    firstScale = suggetBoard->localScale();
+    DOScale(suggetBoard, popupScale, doSpeed).SetEase(Ease::OutBack);
 }
 
 void PopupSuggetWatchAds::TurnOff() {

@@ -22,5 +22,5 @@ protected:
     void OnEnable() override;
 
 private:
-    Vector3 firstScale{1, 1, 1};
+    Vector3 firstScale{1, 1, 1};  // the board's scale when the popup opened
 };

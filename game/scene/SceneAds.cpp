@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -17,6 +20,7 @@
 #include "game/ads/RemoteConfigManager.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/FirebaseManager.h"
+#include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/palette/ButtonWatchAdsAutoDraw.h"
 #include "game/gameplay/palette/ButtonWatchAdsHint.h"
@@ -42,24 +46,38 @@ GameObject* Dimmer(Transform* parent, const char* name) {
     return g;
 }
 
-Button* PillButton(Transform* parent, SceneArt& art, const char* name, const char* caption, Vector2 pos) {
+// Green with a white caption for the way on; white with an ink caption for the way out.
+Button* PillButton(Transform* parent, SceneArt& art, const char* name, const char* caption, Vector2 pos,
+                   bool primary = true, Vector2 size = {440, 130}) {
     GameObject* g = CreateUiObject(name, parent);
-    Place(g, {0.5f, 0.5f}, pos, {420, 130});
-    Picture(g, art.SpriteOf("pill_button"));
-    Label(g->transform, "Caption", caption, 56, {0, 4}, {380, 100}, Color::White());
+    Place(g, {0.5f, 0.5f}, pos, size);
+    Picture(g, art.SpriteOf("pill_button"), primary ? SceneUi::GREEN : Color::White());
+    Label(g->transform, "Caption", caption, 56, {0, 4}, size - Vector2{60, 34}, primary ? Color::White() : SceneUi::INK);
     return g->AddComponent<Button>();
 }
 
-GameObject* Panel(Transform* parent, SceneArt& art, const char* name, Vector2 size) {
+// A card of the panel art with its title in the art's header band (rows 8 to 88 of its 384).
+GameObject* Panel(Transform* parent, SceneArt& art, const char* name, Vector2 size, const char* title) {
     GameObject* g = CreateUiObject(name, parent);
     Place(g, {0.5f, 0.5f}, {0, 0}, size);
     Picture(g, art.SpriteOf("panel"));
+    float band = size.y * 80 / 384, bandMiddle = size.y / 2 - size.y * 48 / 384;
+    Label(g->transform, "TxtTitle", title, 68, {0, bandMiddle}, {size.x - 120, band * 0.8f});
     return g;
 }
 
-PopupAdbreak* BuildAdbreak(Transform* c) {
+Text* Message(GameObject* panel, const char* text, float y, float height) {
+    return Label(panel->transform, "TxtMessage", text, 48, {0, y}, {panel->GetComponent<RectTransform>()->sizeDelta().x - 120, height},
+                 SceneUi::INK, false);
+}
+
+// Dims the game under a small card for the 0.2 s before an interstitial; a touch anywhere on the
+// overlay hides it, so nothing under it takes touches of its own.
+PopupAdbreak* BuildAdbreak(Transform* c, SceneArt& art) {
     GameObject* g = Dimmer(c, "PopupAdbreak");
-    Label(g->transform, "TxtAdbreak", "AD BREAK", 96, {0, 0}, {900, 160}, Color::White());
+    GameObject* card = Panel(g->transform, art, "Card", {720, 380}, "AD BREAK");
+    card->GetComponent<Image>()->raycastTarget = false;
+    Message(card, "An advert starts in a moment.", -40, 140);
     g->SetActive(false);
     return g->AddComponent<PopupAdbreak>();
 }
@@ -70,10 +88,9 @@ PopupNoRewardManager* BuildNoReward(Transform* c, SceneArt& art) {
     auto* manager = group->AddComponent<PopupNoRewardManager>();
     manager->noRewardGroup = group;
     auto panel = [&](const char* name, const char* title, const char* message) {
-        GameObject* p = Panel(group->transform, art, name, {860, 620});
-        Label(p->transform, "TxtTitle", title, 72, {0, 190}, {760, 110});
-        Label(p->transform, "TxtMessage", message, 48, {0, 30}, {740, 180}, SceneUi::INK, false);
-        Button* ok = PillButton(p->transform, art, "BtnClose", "OK", {0, -190});
+        GameObject* p = Panel(group->transform, art, name, {860, 600}, title);
+        Message(p, message, 40, 200);
+        Button* ok = PillButton(p->transform, art, "BtnClose", "OK", {0, -175});
         Handle<PopupNoRewardManager> h(manager);
         Handle<GameObject> self(p);
         ok->onClick.AddListener([h, self] {
@@ -92,13 +109,11 @@ PopupNoRewardManager* BuildNoReward(Transform* c, SceneArt& art) {
 GameObject* BuildSuggestion(Transform* c, SceneArt& art) {
     GameObject* root = Dimmer(c, "PopupSuggetWatchAds");
     root->SetActive(false);
-    GameObject* board = Panel(root->transform, art, "SuggetBoard", {880, 700});
+    GameObject* board = Panel(root->transform, art, "SuggetBoard", {880, 780}, "STUCK?");
     board->transform->SetLocalScale(Vector3(0));
-    Label(board->transform, "TxtTitle", "STUCK?", 80, {0, 230}, {760, 120});
-    Label(board->transform, "TxtMessage", "Watch an advert for a hint that shows the whole flag.", 48, {0, 60},
-          {760, 200}, SceneUi::INK, false);
-    Button* watch = PillButton(board->transform, art, "BtnWatch", "HINT", {0, -130});
-    Button* close = PillButton(board->transform, art, "BtnClose", "NO THANKS", {0, -270});
+    Message(board, "Watch an advert for a hint that shows the whole flag.", 110, 200);
+    Button* watch = PillButton(board->transform, art, "BtnWatch", "WATCH AD", {0, -110});
+    Button* close = PillButton(board->transform, art, "BtnClose", "NO THANKS", {0, -255}, false, {440, 110});
     auto* popup = root->AddComponent<PopupSuggetWatchAds>();
     popup->suggetBoard = board->transform;
     popup->btnClose = close;
@@ -113,10 +128,8 @@ GameObject* BuildSuggestion(Transform* c, SceneArt& art) {
 
 GameObject* BuildNoInternet(Transform* c, SceneArt& art) {
     GameObject* g = Dimmer(c, "PopupNoInternet");
-    GameObject* p = Panel(g->transform, art, "Panel", {860, 520});
-    Label(p->transform, "TxtTitle", "NO INTERNET", 72, {0, 140}, {760, 110});
-    Label(p->transform, "TxtMessage", "Flagtrail needs the internet. It goes on by itself once you are back online.",
-          46, {0, -40}, {760, 220}, SceneUi::INK, false);
+    GameObject* p = Panel(g->transform, art, "Panel", {860, 520}, "NO INTERNET");
+    Message(p, "Flagtrail needs the internet. It goes on by itself once you are back online.", -30, 240);
     g->SetActive(false);
     return g;
 }
@@ -158,7 +171,7 @@ public:
         auto* canvas = canvasObj->AddComponent<Canvas>();
         canvas->sortingOrder = SceneAds::CANVAS_ORDER;
         Transform* c = canvasObj->transform;
-        PopupAdbreak* adbreak = BuildAdbreak(c);
+        PopupAdbreak* adbreak = BuildAdbreak(c, ctx.art);
         PopupNoRewardManager* noReward = BuildNoReward(c, ctx.art);
         suggestion = BuildSuggestion(c, ctx.art);
         GameObject* noInternet = BuildNoInternet(c, ctx.art);
@@ -183,3 +196,40 @@ private:
 }  // namespace
 
 std::unique_ptr<SceneModule> SceneAds::Module() { return std::make_unique<AdsModule>(); }
+
+nlohmann::json SceneAds::Snapshot() {
+    using nlohmann::json;
+    AdManagerIronsource* m = AdManagerIronsource::Instance;
+    if (!m) return nullptr;
+    auto up = [](const GameObject* g) { return g && g->activeInHierarchy(); };
+    const RemoteConfigValues& remote = RemoteConfig();
+    const UserData* u = GameSystem::userdata.get();
+    float capping = AdManagerIronsource::isFirstTimeUser ? remote.FIRST_TIME_USER_INTERTISTIAL_INTERVAL : remote.TIME_BETWEEN_ADS;
+    json panel = nullptr;
+    if (PopupNoRewardManager* p = m->popupNoRewardManager) {
+        if (up(p->panelNoWifi)) panel = "PanelNoWifi";
+        else if (up(p->panelNoAdsAtMoment)) panel = "PanelNoAds";
+    }
+    const InternetCheck* check = m->GetComponent<InternetCheck>();
+    const GameManager* gm = GameManager::Instance;
+    IronsourceIntertistial* inter = IronsourceManager::intertistial();
+    IronsourceReward* reward = IronsourceManager::rewarded();
+    return {{"showAds", m->showAds},
+            {"isFirstTimeUser", AdManagerIronsource::isFirstTimeUser},
+            {"sessionSeconds", Time::time},
+            {"level", u ? u->level : 0},
+            {"minSessionSeconds", remote.MIN_SESSION_SECONDS_TO_SHOW_ADS},
+            {"minLevel", remote.MIN_LEVEL_TO_SHOW_ADS},
+            {"cappingSeconds", capping},
+            {"lastShowIntertistial", m->lastShowIntertistial},
+            {"interCappingTime", m->interCappingTime},
+            {"totalIntertistial", u ? u->totalIntertistial : 0},
+            {"totalRewarded", u ? u->totalRewarded : 0},
+            {"networkReady", IronsourceManager::isReady},
+            {"interstitialShowing", inter && inter->IsShowingAds()},
+            {"rewardedShowing", reward && reward->IsShowingAds()},
+            {"adBreak", up(m->popupAdbreak ? m->popupAdbreak->gameObject : nullptr)},
+            {"noRewardPanel", panel},
+            {"noInternet", up(check ? check->popupNoInternet : nullptr)},
+            {"suggestion", up(gm ? gm->popupSuggetWatchAds : nullptr)}};
+}
