@@ -125,6 +125,10 @@ struct FakeAnalytics : IAnalytics {
         calls->Add("rewarded_recorded " + net + " " + p);
     }
     void SetUserTotalRewardedAds(int n) override { calls->Add("total_rewarded " + std::to_string(n)); }
+    void LogAdsAppOpenRecorded(const std::string&, const std::string&) override {}
+    void LogAdsCollapsibleBannerRecorded(const std::string&, const std::string&) override {}
+    void LogCollapsibleBannerImpression() override {}
+    void OnAdRevenuePaidEventAdmob(int64_t, const std::string&) override {}
     void LogAdsBannerRecorded(const std::string& net, const std::string& p) override {
         calls->Add("banner_recorded " + net + " " + p);
     }

@@ -32,7 +32,7 @@ bool Shown(Game& game, const std::string& path) {
 }
 // A line of the log since the last snapshot contains `text`.
 bool LogHas(Game& game, const std::string& text) {
-    json answer = game.Send({{"cmd", "snapshot"}, {"path", "RemoteConfigManager"}});
+    json answer = game.Send({{"cmd", "snapshot"}, {"path", "FirebaseManager/RemoteConfigManager"}});
     for (const json& line : answer["log"])
         if (line.get<std::string>().find(text) != std::string::npos) return true;
     return false;
