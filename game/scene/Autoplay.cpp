@@ -18,6 +18,7 @@
 #include "game/core/GameSeams.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
+#include "game/gameplay/tutorial/TutorialManager.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/PaletteState.h"
@@ -90,6 +91,7 @@ void Autoplay::BeforeFrame() {
         return;
     }
     if (CloseAdvert()) return;
+    if (FollowTutorial()) return;
 
     switch (gm->gamePlayState()) {
         case GamePlayState::Prepare: return;
@@ -125,6 +127,25 @@ bool Autoplay::CloseAdvert() {
     Input::InjectPress(*at);
     ++adverts;
     Debug::Log("autoplay: closing the advert " + path);
+    return true;
+}
+
+bool Autoplay::FollowTutorial() {
+    TutorialManager* t = TutorialManager::Instance;
+    if (!t || t->phase() == TutorialManager::Phase::Idle) return false;
+    Progress();  // the hand is on its way, or waiting for its button
+    if (t->phase() == TutorialManager::Phase::Waiting || !t->target()) return true;
+    // The window lets only its button through: tap it, as the hand shows.
+    auto at = DriveHooks::screenPointOf ? DriveHooks::screenPointOf(t->target()) : std::nullopt;
+    if (!at) {
+        Fail("the tutorial points at " + t->target()->name + ", which is not on screen");
+        return true;
+    }
+    Debug::Log("autoplay: following the tutorial hand to " + t->target()->name);
+    touchX = at->x;
+    touchY = at->y;
+    touch = Touch::Tapping;
+    Input::InjectPress(*at);
     return true;
 }
 

@@ -11,7 +11,8 @@
 // level as the congratulation does (level, maxLevel, save) and start it. Both are logged.
 //
 // A full-screen advert on screen is closed through its close button, a rewarded one once it has
-// paid; nothing else is done while it is up.
+// paid; nothing else is done while it is up. A tutorial hand is followed: its button is tapped
+// once its window opens (the first flags' colours, the auto-draw and hint gifts).
 #include <string>
 
 class GameManager;
@@ -40,6 +41,7 @@ private:
     void Fail(const std::string& why);
     void HandleWin(GameManager& gm);
     bool CloseAdvert();  // true while an advert is on screen
+    bool FollowTutorial();  // true while a tutorial waits for its button (tapped as its hand shows)
     void HandleLoss(GameManager& gm);
     void Play(GameManager& gm);
     void PickColor(GameManager& gm);

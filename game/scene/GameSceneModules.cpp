@@ -22,6 +22,7 @@
 #include "game/scene/SceneModule.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/SceneTravel.h"
+#include "game/scene/SceneTutorials.h"
 #include "game/scene/SceneWorld.h"
 #include "game/toolkit/CameraFitWidth.h"
 #include "game/toolkit/SimpleObjectPool.h"
@@ -204,5 +205,6 @@ SceneModuleList GameSceneModules() {
     list.push_back(std::make_unique<FlowModule>());
     list.push_back(std::make_unique<TravelModule>());
     list.push_back(SceneAds::Module());
+    list.push_back(SceneTutorials::Module());
     return list;
 }
