@@ -19,6 +19,7 @@
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/gameplay/tutorial/TutorialManager.h"
+#include "game/progression/rewards/GiftManager.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/PaletteState.h"
@@ -131,6 +132,10 @@ bool Autoplay::CloseAdvert() {
 }
 
 bool Autoplay::FollowTutorial() {
+    if (GiftManager* gifts = GiftManager::Instance; gifts && gifts->presenting()) {
+        Progress();  // a gift flies in; the popup takes every tap meanwhile
+        return true;
+    }
     TutorialManager* t = TutorialManager::Instance;
     if (!t || t->phase() == TutorialManager::Phase::Idle) return false;
     Progress();  // the hand is on its way, or waiting for its button

@@ -11,8 +11,9 @@
 // level as the congratulation does (level, maxLevel, save) and start it. Both are logged.
 //
 // A full-screen advert on screen is closed through its close button, a rewarded one once it has
-// paid; nothing else is done while it is up. A tutorial hand is followed: its button is tapped
-// once its window opens (the first flags' colours, the auto-draw and hint gifts).
+// paid; nothing else is done while it is up. A gift flying in is waited for, and a tutorial hand
+// is followed: its button is tapped once its window opens (the first flags' colours, the
+// auto-draw and hint gifts).
 #include <string>
 
 class GameManager;
@@ -41,7 +42,7 @@ private:
     void Fail(const std::string& why);
     void HandleWin(GameManager& gm);
     bool CloseAdvert();  // true while an advert is on screen
-    bool FollowTutorial();  // true while a tutorial waits for its button (tapped as its hand shows)
+    bool FollowTutorial();  // true while a gift flies in or a tutorial waits for its button (tapped)
     void HandleLoss(GameManager& gm);
     void Play(GameManager& gm);
     void PickColor(GameManager& gm);

@@ -21,6 +21,7 @@
 #include "game/scene/SceneLayout.h"
 #include "game/scene/SceneModule.h"
 #include "game/scene/SceneTemplates.h"
+#include "game/scene/SceneRewards.h"
 #include "game/scene/SceneTravel.h"
 #include "game/scene/SceneTutorials.h"
 #include "game/scene/SceneWorld.h"
@@ -206,5 +207,6 @@ SceneModuleList GameSceneModules() {
     list.push_back(std::make_unique<TravelModule>());
     list.push_back(SceneAds::Module());
     list.push_back(SceneTutorials::Module());
+    list.push_back(SceneRewards::Module());
     return list;
 }

@@ -169,9 +169,15 @@ public:
         return true;
     }
 
-    // What a player does about the game's own prompts before touching the level: waits while a
-    // tutorial hand is on its way and taps the button it points at. True when it did something.
+    // What a player does about the game's own prompts before touching the level: watches a gift
+    // fly in, waits while a tutorial hand is on its way and taps the button it points at. True
+    // when it did something.
     bool AnswerPrompts(const json& state) {
+        const json& gift = state["rewards"].is_object() ? state["rewards"]["gift"] : json();
+        if (gift.is_object() && (gift["presenting"].get<bool>() || gift["popup"].get<bool>())) {
+            Step(10);
+            return true;
+        }
         const json& tutorial = state["tutorial"];
         if (!tutorial.is_object() || tutorial["phase"] == "Idle") return false;
         if (tutorial["phase"] == "Waiting" || tutorial["target"].is_null()) {
