@@ -19,7 +19,11 @@
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
 #include "game/gameplay/tutorial/TutorialManager.h"
+#include "game/progression/achievements/ArchievementGiftPopup.h"
+#include "game/progression/achievements/ButtonAchievement.h"
+#include "game/progression/achievements/PopupAchievement.h"
 #include "game/progression/rewards/GiftManager.h"
+#include "engine/ui/Text.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/PaletteState.h"
@@ -131,26 +135,53 @@ bool Autoplay::CloseAdvert() {
     return true;
 }
 
+bool Autoplay::TapObject(GameObject* g, const std::string& what) {
+    auto at = g && DriveHooks::screenPointOf ? DriveHooks::screenPointOf(g) : std::nullopt;
+    if (!at) {
+        Fail(what + " is not on screen");
+        return false;
+    }
+    touchX = at->x;
+    touchY = at->y;
+    touch = Touch::Tapping;
+    Input::InjectPress(*at);
+    return true;
+}
+
 bool Autoplay::FollowTutorial() {
     if (GiftManager* gifts = GiftManager::Instance; gifts && gifts->presenting()) {
         Progress();  // a gift flies in; the popup takes every tap meanwhile
         return true;
+    }
+    // A new achievement: claim it once its title shows, then close the book it opens.
+    GameManager* gm = GameManager::Instance;
+    if (auto* gift = gm ? dynamic_cast<ArchievementGiftPopup*>(gm->canvasAchievementGift) : nullptr) {
+        GameObject* popup = gift->achievementGiftPopup;
+        if (popup && popup->activeInHierarchy()) {
+            Progress();
+            bool ready = !gift->flying() && gift->textAchievementTitle && !gift->textAchievementTitle->text().empty();
+            if (ready) {
+                Debug::Log("autoplay: claiming the achievement " + gift->textAchievementTitle->text());
+                TapObject(gift->btnClaim, "the achievement's claim button");
+            }
+            return true;
+        }
+        ButtonAchievement* button = gift->btnAchievement;
+        GameObject* bookObj = button ? button->popupAchievement : nullptr;
+        if (bookObj && bookObj->activeInHierarchy()) {
+            Progress();
+            auto* book = bookObj->GetComponent<PopupAchievement>();
+            if (book && !book->closing()) TapObject(book->btnClose, "the achievement book's close button");
+            return true;
+        }
     }
     TutorialManager* t = TutorialManager::Instance;
     if (!t || t->phase() == TutorialManager::Phase::Idle) return false;
     Progress();  // the hand is on its way, or waiting for its button
     if (t->phase() == TutorialManager::Phase::Waiting || !t->target()) return true;
     // The window lets only its button through: tap it, as the hand shows.
-    auto at = DriveHooks::screenPointOf ? DriveHooks::screenPointOf(t->target()) : std::nullopt;
-    if (!at) {
-        Fail("the tutorial points at " + t->target()->name + ", which is not on screen");
-        return true;
-    }
     Debug::Log("autoplay: following the tutorial hand to " + t->target()->name);
-    touchX = at->x;
-    touchY = at->y;
-    touch = Touch::Tapping;
-    Input::InjectPress(*at);
+    TapObject(t->target(), "the button the tutorial points at (" + t->target()->name + ")");
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplayContent.h"
 #include "game/gameplay/GameplaySound.h"
+#include "game/scene/SceneAchievements.h"
 #include "game/scene/SceneAds.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneFlow.h"
@@ -208,5 +209,6 @@ SceneModuleList GameSceneModules() {
     list.push_back(SceneAds::Module());
     list.push_back(SceneTutorials::Module());
     list.push_back(SceneRewards::Module());
+    list.push_back(SceneAchievements::Module());
     return list;
 }

@@ -109,6 +109,7 @@ GameObject* Popup(Transform* canvas, const char* name) {
 
 ButtonDailyReward* BuildDailyButton(Transform* c, SceneArt& art, GameObject* popup) {
     GameObject* g = Child(c, "BtnDailyReward", {0, 0}, DAILY_POS, {BUTTON, BUTTON});
+    g->SetActive(false);  // wakes once wired (the gameplay canvas is awake already)
     GameObject* glow = Child(g->transform, "Highlight", {0.5f, 0.5f}, {0, 0}, {230, 230});
     Picture(glow, art.SpriteOf("glow_ring"))->raycastTarget = false;
     glow->AddComponent<Rotate>()->spinSpeed = 40;
@@ -129,11 +130,13 @@ ButtonDailyReward* BuildDailyButton(Transform* c, SceneArt& art, GameObject* pop
     });
     g->AddComponent<BounceOnClick>();
     g->AddComponent<HideOnTutorial>()->levelToShow = DAILY_LEVEL;
+    g->AddComponent<ButtonSound>();
     return b;
 }
 
 ButtonGiftBox* BuildGiftBoxButton(Transform* c, SceneArt& art) {
     GameObject* g = Child(c, "BtnGiftBox", {0, 0}, GIFT_BOX_POS, {BUTTON, BUTTON});
+    g->SetActive(false);
     // The win bar slides out to the right of the box, behind it.
     GameObject* bar = Child(g->transform, "ProgressBar", {0, 0.5f}, {0, 0}, {330, 64});
     bar->GetComponent<RectTransform>()->SetPivot({0, 0.5f});
@@ -259,7 +262,7 @@ GameObject* BuildDailyPopup(Transform* c, SceneArt& art) {
 
     // The free gift, back every 10 minutes.
     GameObject* freeCard = Child(b, "FreeGift", {0.5f, 0.5f}, {0, 220}, {860, 300});
-    Picture(freeCard, art.SpriteOf("reward_card"))->raycastTarget = false;
+    Picture(freeCard, art.SpriteOf("wide_card"))->raycastTarget = false;
     GameObject* rays = Child(freeCard->transform, "Rays", {0.5f, 0.5f}, {-270, 0}, {300, 300});
     Picture(rays, art.SpriteOf("rays"), Color{1, 0.85f, 0.4f, 0.7f})->raycastTarget = false;
     rays->AddComponent<Rotate>()->spinSpeed = 25;
@@ -291,7 +294,7 @@ GameObject* BuildDailyPopup(Transform* c, SceneArt& art) {
 
     // The play reward: ten wins in a run.
     GameObject* play = Child(b, "PlayReward", {0.5f, 0.5f}, {0, -470}, {860, 190});
-    Picture(play, art.SpriteOf("reward_card"))->raycastTarget = false;
+    Picture(play, art.SpriteOf("wide_card"))->raycastTarget = false;
     Art(play->transform, "Icon", art, "icon_giftbox", {-330, 0}, {130, 130});
     Label(play->transform, "TxtPlayTitle", "10 WINS: +1 AUTO DRAW", 40, {-40, 0}, {420, 120}, INK);
     Button* claim = Pill(play->transform, art, "BtnClaimReward", "", {270, 0}, {260, 130}, GOLD, 36);
@@ -393,10 +396,13 @@ public:
         if (ctx.canvas) {
             Transform* gameplay = ctx.canvas->transform();
             daily = BuildDailyButton(gameplay, ctx.art, dailyPopup);
-            daily->gameObject->AddComponent<ButtonSound>()->buttonSound = ctx.click;
+            daily->GetComponent<ButtonSound>()->buttonSound = ctx.click;
             giftBox = BuildGiftBoxButton(gameplay, ctx.art);
             offer = BuildSpecialOffer(gameplay, ctx.art);
             offer->GetComponent<ButtonSound>()->buttonSound = ctx.click;
+            // The record and the clock are up by now: the buttons wake showing what they hold.
+            daily->gameObject->SetActive(true);
+            giftBox->gameObject->SetActive(true);
         }
         root->SetActive(true);
         RewardsState::Register(RewardsState::Parts{daily, giftBox, offer, dailyPopup});

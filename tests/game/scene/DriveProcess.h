@@ -170,13 +170,28 @@ public:
     }
 
     // What a player does about the game's own prompts before touching the level: watches a gift
-    // fly in, waits while a tutorial hand is on its way and taps the button it points at. True
-    // when it did something.
+    // fly in, claims a new achievement and closes the book it opens, waits while a tutorial hand
+    // is on its way and taps the button it points at. True when it did something.
     bool AnswerPrompts(const json& state) {
         const json& gift = state["rewards"].is_object() ? state["rewards"]["gift"] : json();
         if (gift.is_object() && (gift["presenting"].get<bool>() || gift["popup"].get<bool>())) {
             Step(10);
             return true;
+        }
+        const json& achievements = state["achievements"];
+        if (achievements.is_object()) {
+            // A new achievement: claim it, then close the book it opens.
+            if (achievements["popup"].get<bool>()) {
+                if (achievements["claiming"].get<bool>() || achievements["popupTitle"] == "") Step(10);
+                else TapPrompt(achievements["claimButton"]);
+                return true;
+            }
+            const json& book = achievements["book"];
+            if (book.is_object() && book["shown"].get<bool>()) {
+                if (book["closing"].get<bool>()) Step(10);
+                else TapPrompt(book["closeButton"]);
+                return true;
+            }
         }
         const json& tutorial = state["tutorial"];
         if (!tutorial.is_object() || tutorial["phase"] == "Idle") return false;
@@ -188,6 +203,10 @@ public:
         EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
         EXPECT_EQ(tap["hit"], tutorial["target"]) << "the tutorial's window does not let its own button through";
         return true;
+    }
+    void TapPrompt(const json& path) {
+        json tap = Send({{"cmd", "tap"}, {"path", path}});
+        EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
     }
 
     // Plays until the level is decided, or until element `stopAt` is current with its colour
