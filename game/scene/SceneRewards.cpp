@@ -321,8 +321,8 @@ PopupGift* BuildGiftPopup(Transform* c, SceneArt& art, GiftBoxController*& boxOu
     GameObject* popup = Popup(c, "PopupGift");
     auto* gift = popup->AddComponent<PopupGift>();
     gift->canvasGroup = popup->AddComponent<CanvasGroup>();
-    // Above where the "+n" jumps to (500 over the box), so the item never hides it.
-    Label(popup->transform, "TxtGift", "A GIFT FOR YOU!", 84, {0, 640}, {900, 120}, Color::White());
+    // Under the box: the "+n" jumps 500 over it, and the top of the screen is the country's.
+    Label(popup->transform, "TxtGift", "A GIFT FOR YOU!", 84, {0, -400}, {900, 120}, Color::White());
     GameObject* rays = Child(popup->transform, "Rays", {0.5f, 0.5f}, {0, -40}, {900, 900});
     Picture(rays, art.SpriteOf("rays"), Color{1, 0.88f, 0.45f, 0.75f})->raycastTarget = false;
     rays->AddComponent<Rotate>()->spinSpeed = 20;

@@ -26,7 +26,7 @@ using SceneUi::Stretch;
 
 const Color DARK{0.039f, 0.078f, 0.161f, 0.78f};  // tutorial_hole.svg's dim
 constexpr float WINDOW = 160;                     // the window's side before it fits a target
-constexpr float SHEET = 5000;                     // the dark sheets reach past any screen edge
+constexpr float SHEET = 2600;                     // the dark sheets reach past any screen edge
 constexpr Vector2 HAND_SIZE{150, 150};
 constexpr Vector2 HAND_TIP{41.0f / 128, 1 - 14.0f / 128};  // the fingertip in hand.svg and hand_tap.svg
 

@@ -31,7 +31,9 @@ void ButtonAchievement::DisplayIcon() {
     int found = Achievements::LastReached(archivementReadableList, u ? u->level : 0);
     shownIndex = found;
     if (found < 0) {
+        // Out of sight altogether, its round face too, and out of the way of a hold under it.
         if (button) button->SetInteractable(false);
+        group->alpha = 0;
         group->blocksRaycasts = false;
         if (image) {
             Tween::Kill(image);
@@ -40,6 +42,7 @@ void ButtonAchievement::DisplayIcon() {
         return;
     }
     if (button) button->SetInteractable(true);
+    group->alpha = 1;
     group->blocksRaycasts = true;
     if (image) {
         image->sprite = archivementReadableList[found].achievementImage;

@@ -31,6 +31,6 @@ protected:
 
 private:
     Button* button = nullptr;       // on this object
-    CanvasGroup* group = nullptr;   // on this object: an invisible button lets taps through
+    CanvasGroup* group = nullptr;   // on this object: hides the whole button and lets taps through
     int shownIndex = -1;
 };
