@@ -41,13 +41,12 @@ bool Usable(const Button* b) { return b && b->IsInteractable(); }
 json Gift() {
     GiftManager* m = GiftManager::Instance;
     if (!m) return nullptr;
-    json items = json::array();
-    for (GameObject* root : {m->popupGift ? m->popupGift->gameObject : nullptr})
-        if (root)
-            for (ItemGift* item : root->GetComponentsInChildren<ItemGift>())
-                items.push_back({{"path", ScenePath::Of(*item->gameObject)},
-                                 {"text", item->txtAmount ? item->txtAmount->text() : ""},
-                                 {"target", item->target ? json(ScenePath::Of(*item->target)) : json(nullptr)}});
+    json items = json::array();  // the items on their way (a landed one is inactive)
+    if (m->popupGift)
+        for (ItemGift* item : m->popupGift->gameObject->GetComponentsInChildren<ItemGift>())
+            items.push_back({{"path", ScenePath::Of(*item->gameObject)},
+                             {"text", item->txtAmount ? item->txtAmount->text() : ""},
+                             {"target", item->target ? json(ScenePath::Of(*item->target)) : json(nullptr)}});
     return {{"popup", m->popupGift && Shown(m->popupGift->gameObject)},
             {"presenting", m->presenting()},
             {"waiting", m->waiting()},

@@ -329,8 +329,7 @@ PopupGift* BuildGiftPopup(Transform* c, SceneArt& art, GiftBoxController*& boxOu
 
     GameObject* boxObj = Child(popup->transform, "GiftBox", {0.5f, 0.5f}, {0, -80}, {360, 360});
     boxObj->AddComponent<Image>()->color = Color::Clear();  // a touch of the box opens it
-    Image* body = Art(boxObj->transform, "Body", art, "gift_box", {0, 0}, {360, 360});
-    (void)body;
+    Art(boxObj->transform, "Body", art, "gift_box", {0, 0}, {360, 360});
     // The lid turns about its bottom-left corner.
     GameObject* lid = Child(boxObj->transform, "Top", {0.5f, 0.5f}, {0, 0}, {360, 180});
     auto* lidRect = lid->GetComponent<RectTransform>();

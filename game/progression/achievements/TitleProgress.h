@@ -17,8 +17,15 @@ public:
     Slider* progressBar = nullptr;  // 0 to 1
     Text* titleText = nullptr;
     std::array<int, 10> titleThresholds{0, 10, 20, 30, 50, 70, 110, 140, 170, 188};
-    std::array<std::string, 9> titles{"",           "Tourist",      "Traveller",          "Explorer", "Investigator",
-                                      "Cultural researcher", "Geological explorer", "National Explorer", "Space explorer"};
+    std::array<std::string, 9> titles{"",
+                                      "Tourist",
+                                      "Traveller",
+                                      "Explorer",
+                                      "Investigator",
+                                      "Cultural researcher",
+                                      "Geological explorer",
+                                      "National Explorer",
+                                      "Space explorer"};
 
     // Shows the title and the band's progress for the record's level; a level outside the bands
     // (below 0, 188 or more) leaves the display as it is.
