@@ -18,6 +18,12 @@
 #include "game/core/GameSeams.h"
 #include "game/gameplay/LevelDrawFlag.h"
 #include "game/gameplay/Pen.h"
+#include "game/gameplay/tutorial/TutorialManager.h"
+#include "game/progression/achievements/ArchievementGiftPopup.h"
+#include "game/progression/achievements/ButtonAchievement.h"
+#include "game/progression/achievements/PopupAchievement.h"
+#include "game/progression/rewards/GiftManager.h"
+#include "engine/ui/Text.h"
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/PaletteState.h"
@@ -90,6 +96,7 @@ void Autoplay::BeforeFrame() {
         return;
     }
     if (CloseAdvert()) return;
+    if (FollowTutorial()) return;
 
     switch (gm->gamePlayState()) {
         case GamePlayState::Prepare: return;
@@ -125,6 +132,56 @@ bool Autoplay::CloseAdvert() {
     Input::InjectPress(*at);
     ++adverts;
     Debug::Log("autoplay: closing the advert " + path);
+    return true;
+}
+
+bool Autoplay::TapObject(GameObject* g, const std::string& what) {
+    auto at = g && DriveHooks::screenPointOf ? DriveHooks::screenPointOf(g) : std::nullopt;
+    if (!at) {
+        Fail(what + " is not on screen");
+        return false;
+    }
+    touchX = at->x;
+    touchY = at->y;
+    touch = Touch::Tapping;
+    Input::InjectPress(*at);
+    return true;
+}
+
+bool Autoplay::FollowTutorial() {
+    if (GiftManager* gifts = GiftManager::Instance; gifts && gifts->presenting()) {
+        Progress();  // a gift flies in; the popup takes every tap meanwhile
+        return true;
+    }
+    // A new achievement: claim it once its title shows, then close the book it opens.
+    GameManager* gm = GameManager::Instance;
+    if (auto* gift = gm ? dynamic_cast<ArchievementGiftPopup*>(gm->canvasAchievementGift) : nullptr) {
+        GameObject* popup = gift->achievementGiftPopup;
+        if (popup && popup->activeInHierarchy()) {
+            Progress();
+            bool ready = !gift->flying() && gift->textAchievementTitle && !gift->textAchievementTitle->text().empty();
+            if (ready) {
+                Debug::Log("autoplay: claiming the achievement " + gift->textAchievementTitle->text());
+                TapObject(gift->btnClaim, "the achievement's claim button");
+            }
+            return true;
+        }
+        ButtonAchievement* button = gift->btnAchievement;
+        GameObject* bookObj = button ? button->popupAchievement : nullptr;
+        if (bookObj && bookObj->activeInHierarchy()) {
+            Progress();
+            auto* book = bookObj->GetComponent<PopupAchievement>();
+            if (book && !book->closing()) TapObject(book->btnClose, "the achievement book's close button");
+            return true;
+        }
+    }
+    TutorialManager* t = TutorialManager::Instance;
+    if (!t || t->phase() == TutorialManager::Phase::Idle) return false;
+    Progress();  // the hand is on its way, or waiting for its button
+    if (t->phase() == TutorialManager::Phase::Waiting || !t->target()) return true;
+    // The window lets only its button through: tap it, as the hand shows.
+    Debug::Log("autoplay: following the tutorial hand to " + t->target()->name);
+    TapObject(t->target(), "the button the tutorial points at (" + t->target()->name + ")");
     return true;
 }
 

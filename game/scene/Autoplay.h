@@ -11,10 +11,13 @@
 // level as the congratulation does (level, maxLevel, save) and start it. Both are logged.
 //
 // A full-screen advert on screen is closed through its close button, a rewarded one once it has
-// paid; nothing else is done while it is up.
+// paid; nothing else is done while it is up. A gift flying in is waited for, a new achievement
+// is claimed and the book it opens closed, and a tutorial hand is followed: its button is tapped
+// once its window opens (the first flags' colours, the auto-draw and hint gifts).
 #include <string>
 
 class GameManager;
+class GameObject;
 
 class Autoplay {
 public:
@@ -40,6 +43,10 @@ private:
     void Fail(const std::string& why);
     void HandleWin(GameManager& gm);
     bool CloseAdvert();  // true while an advert is on screen
+    // True while the game's own prompts hold the level: a gift flying in, a new achievement (claimed)
+    // and its book (closed), a tutorial waiting for its button (tapped).
+    bool FollowTutorial();
+    bool TapObject(GameObject* g, const std::string& what);
     void HandleLoss(GameManager& gm);
     void Play(GameManager& gm);
     void PickColor(GameManager& gm);

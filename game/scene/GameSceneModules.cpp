@@ -15,6 +15,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/GameplayContent.h"
 #include "game/gameplay/GameplaySound.h"
+#include "game/scene/SceneAchievements.h"
 #include "game/scene/SceneAds.h"
 #include "game/scene/SceneAnalytics.h"
 #include "game/scene/SceneArt.h"
@@ -23,7 +24,9 @@
 #include "game/scene/SceneLayout.h"
 #include "game/scene/SceneModule.h"
 #include "game/scene/SceneTemplates.h"
+#include "game/scene/SceneRewards.h"
 #include "game/scene/SceneTravel.h"
+#include "game/scene/SceneTutorials.h"
 #include "game/scene/SceneWorld.h"
 #include "game/toolkit/CameraFitWidth.h"
 #include "game/toolkit/SimpleObjectPool.h"
@@ -213,5 +216,8 @@ SceneModuleList GameSceneModules() {
     list.push_back(std::make_unique<TravelModule>());
     list.push_back(SceneAds::Module());
     list.push_back(SceneAnalytics::Module());
+    list.push_back(SceneTutorials::Module());
+    list.push_back(SceneRewards::Module());
+    list.push_back(SceneAchievements::Module());
     return list;
 }

@@ -9,10 +9,12 @@
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <thread>
 
 #include "content/Decoys.h"
 #include "content/MainLand.h"
+#include "content/Achievements.h"
 #include "content/Manifest.h"
 #include "content/Raster.h"
 #include "content/WorldMap.h"
@@ -476,6 +478,31 @@ private:
         WriteFileIfChanged(Out("ui/ui.json"), DumpJson(index));
     }
 
+    // content/achievements.json into the pack, its "all" as the number of levels built. A source
+    // tree without one (a test's) has no achievements; a broken one fails the build.
+    bool WriteAchievements(int levelCount) {
+        const fs::path source = AchievementsPath(opt.src);
+        std::error_code ec;
+        if (!fs::exists(source, ec)) {
+            fs::remove(Out("achievements.json"), ec);
+            return false;
+        }
+        std::set<std::string> art;
+        if (fs::is_directory(UiArtDir(opt.src), ec))
+            for (const auto& entry : fs::directory_iterator(UiArtDir(opt.src)))
+                if (entry.path().extension() == ".svg") art.insert(entry.path().stem().string());
+        try {
+            ordered_json out = CompileAchievements(ReadFile(source), source.string(), levelCount, art);
+            WriteFileIfChanged(Out("achievements.json"), DumpJson(out));
+            Print("built achievements: " + std::to_string(out["achievements"].size()));
+            return true;
+        } catch (const ContentError& e) {
+            fs::remove(Out("achievements.json"), ec);
+            Fail(e.what());
+            return false;
+        }
+    }
+
     void WriteCatalogAndReport() {
         std::set<std::string> good;
         ordered_json entries = ordered_json::object(), reports = ordered_json::array();
@@ -494,6 +521,7 @@ private:
             orders.push_back({{"name", o.name}, {"levels", keys}});
         }
         ordered_json catalog = {{"version", 1}, {"levelOrders", orders}, {"levels", entries}, {"map", "map/world.json"}, {"ui", "ui/ui.json"}};
+        if (WriteAchievements(int(good.size()))) catalog["achievements"] = "achievements.json";
         WriteFileIfChanged(Out("catalog.json"), DumpJson(catalog));
 
         std::vector<double> agreement;

@@ -491,6 +491,21 @@ CheckResult CheckPack(const CheckOptions& opt, std::ostream& log) {
         if (r.agreementMedian < opt.minMedianAgreement) fail("median agreement " + std::to_string(r.agreementMedian * 100) + "% is below " + std::to_string(opt.minMedianAgreement * 100) + "%");
     }
     if (r.levels == 0) fail("catalog: no levels");
+    if (catalog.contains("achievements")) {
+        // Every badge is a texture of the pack; every requirement can be met by the levels there are.
+        try {
+            json doc = json::parse(ReadFile(opt.pack / catalog.at("achievements").get<std::string>()));
+            for (const json& a : doc.at("achievements")) {
+                std::string title = a.at("title").get<std::string>();
+                std::string texture = a.at("badge").at("texture").get<std::string>();
+                if (!fs::exists(opt.pack / texture)) fail("achievements: " + title + "'s badge " + texture + " is missing");
+                int flags = a.at("flags").get<int>();
+                if (flags < 1 || flags > int(levels.size())) fail("achievements: " + title + " needs " + std::to_string(flags) + " flags");
+            }
+        } catch (const std::exception& e) {
+            fail(std::string("achievements: ") + e.what());
+        }
+    }
     log << "checked " << r.levels << " levels: agreement median " << r.agreementMedian * 100 << "%, min " << r.agreementMin * 100
         << "% (" << r.agreementMinKey << "); worst window " << r.worstWindowMax * 100 << "% (" << r.worstWindowMaxKey
         << "); colour coverage min " << r.coverageMin * 100 << "% (" << r.coverageMinKey << "); line coverage min "

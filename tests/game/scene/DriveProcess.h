@@ -2,6 +2,7 @@
 // The real flagtrail binary in drive mode, spoken to one command at a time over pipes, so a test
 // can look at each answer before choosing its next command (as a player looks at the screen);
 // and the game played through it, with the save file, the pack and the screenshots around a run.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -153,6 +154,18 @@ inline void WriteRecord(const std::filesystem::path& dir, const nlohmann::json& 
 }
 inline nlohmann::json SavedRecord(const std::filesystem::path& dir) { return ReadJson(dir / "data" / "user_data"); }
 
+// Three flags drawn, none of them among the first levels: past the tutorials and gifts of the
+// first flags (where the hand allows only the right colour), short of the first achievements.
+inline nlohmann::json PastTheFirstFlags() {
+    nlohmann::json lib = nlohmann::json::object();
+    for (int i = 50; i < 53; ++i) {
+        std::string name = CuratedCountry(i);
+        for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        lib[name] = 1;
+    }
+    return lib;
+}
+
 inline bool SameColor(const nlohmann::json& a, const nlohmann::json& b, double tol = 1e-3) {
     for (int i = 0; i < 4; ++i)
         if (std::abs(a[i].get<double>() - b[i].get<double>()) > tol) return false;
@@ -193,17 +206,60 @@ public:
         return true;
     }
 
+    // What a player does about the game's own prompts before touching the level: watches a gift
+    // fly in, claims a new achievement and closes the book it opens, waits while a tutorial hand
+    // is on its way and taps the button it points at. True when it did something.
+    bool AnswerPrompts(const json& state) {
+        const json& gift = state["rewards"].is_object() ? state["rewards"]["gift"] : json();
+        if (gift.is_object() && (gift["presenting"].get<bool>() || gift["popup"].get<bool>())) {
+            Step(10);
+            return true;
+        }
+        const json& achievements = state["achievements"];
+        if (achievements.is_object()) {
+            // A new achievement: claim it, then close the book it opens.
+            if (achievements["popup"].get<bool>()) {
+                if (achievements["claiming"].get<bool>() || achievements["popupTitle"] == "") Step(10);
+                else TapPrompt(achievements["claimButton"]);
+                return true;
+            }
+            const json& book = achievements["book"];
+            if (book.is_object() && book["shown"].get<bool>()) {
+                if (book["closing"].get<bool>()) Step(10);
+                else TapPrompt(book["closeButton"]);
+                return true;
+            }
+        }
+        const json& tutorial = state["tutorial"];
+        if (!tutorial.is_object() || tutorial["phase"] == "Idle") return false;
+        if (tutorial["phase"] == "Waiting" || tutorial["target"].is_null()) {
+            Step(5);
+            return true;
+        }
+        json tap = Send({{"cmd", "tap"}, {"path", tutorial["target"]}});
+        EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
+        EXPECT_EQ(tap["hit"], tutorial["target"]) << "the tutorial's window does not let its own button through";
+        return true;
+    }
+    void TapPrompt(const json& path) {
+        json tap = Send({{"cmd", "tap"}, {"path", path}});
+        EXPECT_TRUE(tap["ok"].get<bool>()) << tap.dump();
+    }
+
     // Plays until the level is decided, or until element `stopAt` is current with its colour
-    // picked and the brush ready. Colour element `wrongAt` gets a wrong colour.
+    // picked and the brush ready. Colour element `wrongAt` gets a wrong colour (on a record past
+    // the first flags: there the hand allows only the right one). The hand is followed.
     json Play(int wrongAt = -1, int stopAt = -1) {
         for (int guard = 0; guard < 500; ++guard) {
-            json g = State()["game"];
+            json all = State();
+            json g = all["game"];
             std::string state = g["playState"];
             if (state == "Win" || state == "Lose") return g;
             if (state != "Playing") {
                 Step(10);
                 continue;
             }
+            if (AnswerPrompts(all)) continue;
             int current = g["level"]["current"];
             std::string pen = g["pen"]["state"];
             if (pen == "WaitForPickColor") {
@@ -211,6 +267,10 @@ public:
                 continue;
             }
             if (current == stopAt) return g;
+            if (g["pen"]["autoDraw"] != "None") {  // the auto-draw the hand pointed at finishes the element
+                Step(10);
+                continue;
+            }
             json d = Send({{"cmd", "draw"}});
             EXPECT_TRUE(d["ok"].get<bool>()) << d.dump();
             if (!d["ok"].get<bool>()) return g;

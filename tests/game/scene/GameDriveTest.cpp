@@ -83,6 +83,7 @@ TEST(GameDrive, PlaysTheFirstCuratedLevelFromStartToWin) {
 
 TEST(GameDrive, OneWrongColourLosesTheLevelAndTheLossIsCountedAndSaved) {
     fs::path dir = FreshDir("lose");
+    WriteRecord(dir, {{"countryLib", PastTheFirstFlags()}});
     Game game(dir);
     game.Step(2);
     json start = game.State()["game"]["level"];
@@ -307,6 +308,7 @@ TEST(GameFlow, WinOpensTheCongratulationTwoSecondsLaterAndNextFourSecondsAfterIt
 // A loss shows the lose popup and, 2 s later, restarts the same flag with its outlines drawn.
 TEST(GameFlow, LossRestartsTheLevelTwoSecondsLaterWithTheOutlinesDrawn) {
     fs::path dir = FreshDir("flow-lose");
+    WriteRecord(dir, {{"countryLib", PastTheFirstFlags()}});
     Game game(dir);
     ASSERT_TRUE(game.proc.running());
     ASSERT_EQ(FinishLastElement(game, true), "Lose");
@@ -390,6 +392,7 @@ TEST(GameScreens, LevelSelectionAndResultScreens) {
     fs::remove_all(dir);
 
     fs::path loseDir = FreshDir("screens-lose");
+    WriteRecord(loseDir, {{"countryLib", PastTheFirstFlags()}});
     Game loser(loseDir);
     ASSERT_EQ(FinishLastElement(loser, true), "Lose");
     loser.Step(45);

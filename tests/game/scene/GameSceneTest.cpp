@@ -131,6 +131,10 @@ TEST_F(SceneTest, DrawCommandFinishesOneElementAndRefusesWhileTheBrushWaitsForAC
 }
 
 TEST_F(SceneTest, PaletteButtonsTappedOnScreenPickTheLevelsColours) {
+    // Past the first flags: there the tutorial's window lets only the right colour through.
+    UserData past;
+    for (const char* country : {"ALBANIA", "BHUTAN", "CHAD"}) (*past.countryLib)[country] = LevelState::Finish;
+    SaveRecord(past);
     Boot();
     auto step = Stepper(*world);
     while (Level()->CurrentElement() && !Level()->CurrentElement()->IsColorElement())
