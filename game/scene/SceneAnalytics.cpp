@@ -97,7 +97,8 @@ public:
         auto* rt = hidden->GetComponent<RectTransform>();
         rt->SetAnchors({0, 1}, {0, 1});
         rt->SetPivot({0.5f, 1});
-        rt->SetSizeDelta({(hintLeft - selectRight) - 40, 200});
+        // A thin strip along the top edge, above the row's buttons (the achievement button sits in the gap).
+        rt->SetSizeDelta({(hintLeft - selectRight) - 40, 30});
         rt->SetAnchoredPosition({(selectRight + hintLeft) / 2, 0});
         hidden->AddComponent<Image>()->color = {1, 1, 1, 0};
         Handle<DebugManager> h(debug);

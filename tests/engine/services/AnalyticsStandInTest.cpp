@@ -142,6 +142,7 @@ TEST_F(AnalyticsLog, UserPropertiesAreKeptInTheirFileAcrossRuns) {
     EXPECT_EQ(again.Snapshot()["userProperties"],
               json({{"level_max", "4"}, {"last_placement", "next_level"}, {"total_rewarded_ads", "1"}, {"last_level", "2"}}));
 
+    again.Flush();  // its writer must not write the file again after it is damaged below
     dir.Write(AnalyticsStandIn::PROPERTIES_FILE, "{\"level_max\":");
     std::vector<std::string> warnings;
     int sink = Debug::AddSink([&](const LogLine& l) { warnings.push_back(l.text); });

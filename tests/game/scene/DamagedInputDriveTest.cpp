@@ -84,7 +84,14 @@ void ExpectDefaults(const std::string& saved, const std::string&) {
     EXPECT_EQ(r["level"], 0);
     EXPECT_EQ(r["countryLib"], json::object());
 }
-void ExpectUntouched(const std::string& saved, const std::string& written) { EXPECT_EQ(saved, written); }
+// What was readable is kept: every value written is still there, unchanged (the game may save the
+// record again at start-up, with its other fields filled in).
+void ExpectUntouched(const std::string& saved, const std::string& written) {
+    json s = json::parse(saved, nullptr, false), w = json::parse(written, nullptr, false);
+    ASSERT_TRUE(s.is_object()) << saved;
+    if (!w.is_object()) return;  // what was written needed mending (a lone surrogate): the case checks its values
+    for (auto it = w.begin(); it != w.end(); ++it) EXPECT_EQ(s[it.key()], *it) << it.key() << " in " << saved;
+}
 
 // The lines appear in `log` in this order (other lines may lie between).
 void ExpectLinesInOrder(const std::string& log, const std::vector<std::string>& lines) {

@@ -147,8 +147,23 @@ TEST(GameLook, HintPreviewGoesWithTheGameplayView) {
 
 // After a loss the wrongly coloured area blinks while the lose popup is up, and shows its colour
 // again when the flag starts over.
+namespace {
+std::string UpperName(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Three flags already drawn: past the first flag, whose colour tutorial lets only the right colour through.
+void PastTheTutorial(const fs::path& dir) {
+    json lib = json::object();
+    for (int i = 0; i < 3; ++i) lib[UpperName(CuratedCountry(i))] = 1;
+    WriteRecord(dir, {{"level", 3}, {"maxLevel", 3}, {"countryLib", lib}});
+}
+}  // namespace
+
 TEST(GameLook, LosePopupBlinksTheWrongAreaBeforeTheRestart) {
     fs::path dir = FreshDir("lose-blink");
+    PastTheTutorial(dir);
     Game game(dir);
     ASSERT_TRUE(game.proc.running());
     ASSERT_EQ(FinishLastElement(game, true), "Lose");
@@ -240,6 +255,7 @@ TEST(GameLook, EveryScreenAtFiveWindowShapes) {
         fs::remove_all(dir);
 
         fs::path loseDir = FreshDir(std::string("screens-lose-") + size);
+        PastTheTutorial(loseDir);
         Game loser(loseDir, {"--size", size});
         ASSERT_EQ(FinishLastElement(loser, true), "Lose");
         loser.Step(45);
