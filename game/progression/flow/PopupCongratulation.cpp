@@ -1,5 +1,6 @@
 #include "game/progression/flow/PopupCongratulation.h"
 
+#include <climits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -37,7 +38,8 @@ int NextNotDrawingLevel() {
         select = GameManager::Instance->popupSelectLevel->GetComponent<PopupSelectLevel>();
     if (select) return select->GetNextNotDrawingLevel();
     // No level selection in the scene: the next level in order.
-    return (GameSystem::userdata ? GameSystem::userdata->level : 0) + 1;
+    int level = GameSystem::userdata ? GameSystem::userdata->level : 0;
+    return level < INT_MAX ? level + 1 : level;  // the top of the int range stays there
 }
 }  // namespace
 
@@ -102,7 +104,8 @@ void PopupCongratulation::Next() {
         StartFlight(countryLeft, nextLevel);
     } else if (gm) {
         // The preload has not arrived: fly to the level after this one instead.
-        gm->LoadLevelAddressable((u ? u->level : 0) + 1,
+        int level = u ? u->level : 0;
+        gm->LoadLevelAddressable(level < INT_MAX ? level + 1 : level,
                                  [countryLeft](LevelDrawFlag* tpl) { StartFlight(countryLeft, tpl); });
     }
     ++preloadRequest;  // a late preload must not land in the next opening

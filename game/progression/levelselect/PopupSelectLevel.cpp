@@ -1,5 +1,7 @@
 #include "game/progression/levelselect/PopupSelectLevel.h"
 
+#include <climits>
+
 #include "engine/core/CloneMap.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -167,5 +169,5 @@ int PopupSelectLevel::GetNextNotDrawingLevel() const {
             if (!drawn && i != current) return i;
         }
     }
-    return level + 1;
+    return level < INT_MAX ? level + 1 : level;  // the top of the int range stays there
 }

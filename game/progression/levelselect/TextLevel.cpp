@@ -1,5 +1,7 @@
 #include "game/progression/levelselect/TextLevel.h"
 
+#include <cstdint>
+
 #include "engine/core/CloneMap.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +15,7 @@ int FlagsDrawn(const UserData& data) { return data.countryLib ? static_cast<int>
 
 std::string TextLevel::Caption(const UserData& data) {
     int n = data.level < MAX_COUNTRY_COUNT ? FlagsDrawn(data) : data.level;
-    return "LEVEL " + std::to_string(n + 1);
+    return "LEVEL " + std::to_string(int64_t(n) + 1);  // a record at the top of the int range must not overflow
 }
 
 void TextLevel::Awake() {
