@@ -36,7 +36,7 @@ struct BannerAdEvents {
     SdkEvent<AdInfo> clicked;
 };
 
-struct BannerAdSpec {
+struct BannerAdRequest {
     std::string adUnitId;   // "" for the classic banner
     BannerSize size = BannerSize::Standard();  // MediumRectangle() makes an MREC
     BannerPosition position = BannerPosition::Bottom;
@@ -51,7 +51,7 @@ public:
     virtual void Show() = 0;   // on screen while it has an ad (also an ad that loads later)
     virtual void Hide() = 0;
     virtual bool IsLoaded() const = 0;
-    virtual const BannerAdSpec& spec() const = 0;
+    virtual const BannerAdRequest& request() const = 0;
     virtual BannerAdEvents& events() = 0;
 };
 
@@ -81,7 +81,7 @@ public:
     virtual void ShowRewardedVideo(const std::string& placement = {}) = 0;  // main thread
 
     // Banners and MRECs (sizes in dp)
-    virtual std::unique_ptr<IBannerAd> CreateBannerAd(const BannerAdSpec& spec) = 0;
+    virtual std::unique_ptr<IBannerAd> CreateBannerAd(const BannerAdRequest& request) = 0;
     virtual int ScreenWidthDp() const = 0;
     virtual int MaximalAdaptiveHeight(int widthDp) const = 0;
 

@@ -12,8 +12,8 @@ using Ev = AdNetworkStandIn::Event;
 namespace {
 class StandInBannerAd : public IBannerAd {
 public:
-    StandInBannerAd(std::weak_ptr<AdNetworkStandIn*> network, const BannerAdSpec& s)
-        : net(std::move(network)), adSpec(s), ev(std::make_shared<BannerAdEvents>()) {
+    StandInBannerAd(std::weak_ptr<AdNetworkStandIn*> network, const BannerAdRequest& s)
+        : net(std::move(network)), adRequest(s), ev(std::make_shared<BannerAdEvents>()) {
         AdNetworkStandIn* n = Net();
         if (!n) return;
         AdFormat format = s.size.IsMediumRectangle() ? AdFormat::Mrec : AdFormat::Banner;
@@ -48,7 +48,7 @@ public:
         AdNetworkStandIn* n = Net();
         return n && n->IsLoaded(slot);
     }
-    const BannerAdSpec& spec() const override { return adSpec; }
+    const BannerAdRequest& request() const override { return adRequest; }
     BannerAdEvents& events() override { return *ev; }
 
 private:
@@ -57,7 +57,7 @@ private:
         return p ? *p : nullptr;
     }
     std::weak_ptr<AdNetworkStandIn*> net;
-    BannerAdSpec adSpec;
+    BannerAdRequest adRequest;
     std::shared_ptr<BannerAdEvents> ev;
     uint64_t slot = 0;
 };
@@ -144,8 +144,8 @@ void MediationStandIn::LoadRewardedVideo() { core->Load(rewardedSlot); }
 bool MediationStandIn::IsRewardedVideoAvailable() const { return core->IsLoaded(rewardedSlot); }
 void MediationStandIn::ShowRewardedVideo(const std::string& placement) { core->Show(rewardedSlot, placement); }
 
-std::unique_ptr<IBannerAd> MediationStandIn::CreateBannerAd(const BannerAdSpec& spec) {
-    return std::make_unique<StandInBannerAd>(alive, spec);
+std::unique_ptr<IBannerAd> MediationStandIn::CreateBannerAd(const BannerAdRequest& request) {
+    return std::make_unique<StandInBannerAd>(alive, request);
 }
 
 int MediationStandIn::ScreenWidthDp() const { return TestAdScreens::SCREEN_WIDTH_DP; }

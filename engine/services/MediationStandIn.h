@@ -29,7 +29,7 @@ public:
     bool IsRewardedVideoAvailable() const override;
     void ShowRewardedVideo(const std::string& placement = {}) override;
 
-    std::unique_ptr<IBannerAd> CreateBannerAd(const BannerAdSpec& spec) override;
+    std::unique_ptr<IBannerAd> CreateBannerAd(const BannerAdRequest& request) override;
     int ScreenWidthDp() const override;
     int MaximalAdaptiveHeight(int widthDp) const override;
 

@@ -40,14 +40,14 @@ void IronsourceBanner::LoadAds() {
     if (IronsourceManager::instance && !IronsourceManager::instance->showAds) return;
     TakeRunner();
     if (!ad) {
-        BannerAdSpec spec;
-        spec.size = BannerSize::Standard();
+        BannerAdRequest request;
+        request.size = BannerSize::Standard();
         if (useAdaptiveBanner) {
             int width = Sdk().ScreenWidthDp();
-            spec.size = BannerSize::Custom(width, Sdk().MaximalAdaptiveHeight(width));
+            request.size = BannerSize::Custom(width, Sdk().MaximalAdaptiveHeight(width));
         }
-        spec.position = position;
-        ad = Sdk().CreateBannerAd(spec);
+        request.position = position;
+        ad = Sdk().CreateBannerAd(request);
         Handle<IronsourceBanner> self(this);
         Keep(ad->events().loaded.Subscribe([this, self](const AdInfo& i) {
             OnMain([self, i] {
@@ -125,12 +125,12 @@ void IronsourceBannerObject::Init() {
 }
 
 void IronsourceBannerObject::CreateAd() {
-    BannerAdSpec spec;
-    spec.adUnitId = adUnitId;
-    spec.size = Size();
-    spec.position = Position();
-    spec.placement = "top_banner";
-    ad = Sdk().CreateBannerAd(spec);
+    BannerAdRequest request;
+    request.adUnitId = adUnitId;
+    request.size = Size();
+    request.position = Position();
+    request.placement = "top_banner";
+    ad = Sdk().CreateBannerAd(request);
     Handle<IronsourceBannerObject> self(this);
     Keep(ad->events().loaded.Subscribe([this, self](const AdInfo& i) {
         OnMain([self, i] {
