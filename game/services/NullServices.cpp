@@ -36,6 +36,29 @@ public:
     void SetNetworkMrecVisible(bool) override {}
 };
 
+class NullCollapsibleBanner final : public ICollapsibleBanner {
+public:
+    void SetBannerVisible(bool) override {}
+    bool IsAdsAvailable() override { return false; }
+    void GenerateNewUUID() override {}
+    void LoadAds() override {}
+};
+
+class NullMrecAd final : public IMrecAd {
+public:
+    bool HasView() override { return false; }
+    void SetMRECVisible(bool) override {}
+    void SetMRECPosition(MrecPosition) override {}
+};
+
+template <class I>
+class NullAppOpen final : public I {
+public:
+    bool IsAdsAvailable() override { return false; }
+    bool IsShowingAds() override { return false; }
+    bool ShowAds(std::function<void()>) override { return false; }
+};
+
 class NullRemoteConfig final : public IRemoteConfig {
 public:
     const RemoteConfigValues& Values() const override { return defaults; }
@@ -109,5 +132,21 @@ ITracker& ITracker::Null() {
 }
 IReview& IReview::Null() {
     static NullReview n;
+    return n;
+}
+ICollapsibleBanner& ICollapsibleBanner::Null() {
+    static NullCollapsibleBanner n;
+    return n;
+}
+IMrecAd& IMrecAd::Null() {
+    static NullMrecAd n;
+    return n;
+}
+IAdmobAppOpen& IAdmobAppOpen::Null() {
+    static NullAppOpen<IAdmobAppOpen> n;
+    return n;
+}
+IYandexAppOpen& IYandexAppOpen::Null() {
+    static NullAppOpen<IYandexAppOpen> n;
     return n;
 }
