@@ -40,6 +40,7 @@ void AppGame::Register(const AppOptions& o) {
     GameSceneOptions so;
     so.packDir = o.packDir;
     so.headless = o.headless;
+    so.loadingScreen = !o.noLoading;
     ServicesOptions services;
     services.remoteConfigUrl = o.remoteConfigUrl;
     services.databaseUrl = o.databaseUrl;

@@ -22,6 +22,7 @@ class Text;
 struct GameSceneOptions {
     std::string packDir;    // --pack DIR; empty: found as PackLocation says
     bool headless = false;  // no device probing: the vibrator is the counting stand-in
+    bool loadingScreen = false;  // start through the loading screen (the app's default; --no-loading skips it)
 };
 
 // What the builder made, for the app, the drive commands and tests.

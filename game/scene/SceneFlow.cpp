@@ -258,14 +258,14 @@ void Providers(PopupSelectLevel& popup, GameObject* root, const PackCatalog* cat
 // The card: the title in its header band, the page of flags, and a footer inside it with the
 // arrows either side of the page figure.
 PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalog* catalog) {
-    constexpr Vector2 SIZE{1000, 1640};
+    constexpr Vector2 SIZE{1000, 1520};  // between the top and bottom banners
     constexpr float BAND = SIZE.y * HEADER_SHARE;
     constexpr float GRID_H = 4 * 230 + 3 * 20;
     constexpr float GRID_Y = SIZE.y / 2 - BAND - 30 - GRID_H / 2;
     constexpr float FOOTER_Y = GRID_Y - GRID_H / 2 - 95;
     GameObject* popup = Popup(c, "PopupSelectLevel");
     popup->AddComponent<CanvasGroup>();
-    GameObject* body = Card(popup, art, SIZE, {0, -40});
+    GameObject* body = Card(popup, art, SIZE);
     auto* bodyGroup = body->AddComponent<CanvasGroup>();
     HeaderTitle(body, SIZE, "TxtTitle", "CHOOSE A FLAG", 80);
     GameObject* grid = CreateUiObject("Grid", body->transform);
@@ -306,25 +306,25 @@ GameObject* BuildDifficulty(Transform* c, SceneArt& art) {
     auto* group = g->AddComponent<CanvasGroup>();
     // It slides in sideways, from beyond the left edge.
     GameObject* start = CreateUiObject("StartPos", g->transform);
-    Place(start, {0.5f, 1}, {-1100, -1000}, {1, 1});
+    Place(start, {0.5f, 0}, {-1100, SceneLayout::DIFFICULTY_Y}, {1, 1});
     GameObject* shown = CreateUiObject("DefaultPos", g->transform);
-    // Shown on the map at landing: below the plane (68% up the screen), above the travel bar.
-    Place(shown, {0.5f, 1}, {0, -1000}, {1, 1});
+    // Shown on the map at landing: below the plane, above the travel bar and the map's MREC.
+    Place(shown, {0.5f, 0}, {0, SceneLayout::DIFFICULTY_Y}, {1, 1});
     GameObject* body = CreateUiObject("Body", g->transform);
-    Place(body, {0.5f, 1}, {0, -1000}, {760, 260});
+    Place(body, {0.5f, 0}, {0, SceneLayout::DIFFICULTY_Y}, {760, SceneLayout::DIFFICULTY_HEIGHT});
     Picture(body, art.SpriteOf("title_plate"));
     auto* dd = g->AddComponent<DifficultyDisplay>();
     dd->canvasGroup = group;
     dd->body = body;
     dd->startPos = start->transform;
     dd->defaultPos = shown->transform;
-    dd->txtCountry = Label(body->transform, "TxtCountry", "", 60, {0, 50}, {680, 90});
+    dd->txtCountry = Label(body->transform, "TxtCountry", "", 60, {0, 35}, {680, 80});
     // One star per colour of the next flag, decoys included: as many as the palette has buttons.
     constexpr int STARS = 8;
     dd->starSpacing = 80;  // the stars shown sit centred under the name
     for (int i = 0; i < STARS; ++i) {
         GameObject* star = CreateUiObject("Star" + std::to_string(i), body->transform);
-        Place(star, {0.5f, 0.5f}, {-80.0f * (STARS - 1) / 2 + 80.0f * i, -50}, {70, 70});
+        Place(star, {0.5f, 0.5f}, {-80.0f * (STARS - 1) / 2 + 80.0f * i, -42}, {64, 64});
         dd->stars.push_back(Picture(star, art.SpriteOf("star")));
         star->SetActive(false);
     }

@@ -182,9 +182,10 @@ class Game {
 public:
     using json = nlohmann::json;
 
-    // `extra` options after the usual ones (e.g. {"--pack", dir}).
-    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {})
-        : dir(dir), proc(FLAGTRAIL_EXE, Args(dir, extra), (dir / "stderr.txt").string()) {}
+    // `extra` options after the usual ones (e.g. {"--pack", dir}). The level starts at once
+    // (--no-loading) unless `loadingScreen`.
+    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {}, bool loadingScreen = false)
+        : dir(dir), proc(FLAGTRAIL_EXE, Args(dir, extra, loadingScreen), (dir / "stderr.txt").string()) {}
 
     json Send(const json& c) { return proc.Send(c); }
     // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
@@ -283,9 +284,11 @@ public:
     DriveProcess proc;
 
 private:
-    static std::vector<std::string> Args(const std::filesystem::path& dir, const std::vector<std::string>& extra) {
+    static std::vector<std::string> Args(const std::filesystem::path& dir, const std::vector<std::string>& extra,
+                                         bool loadingScreen) {
         std::vector<std::string> a = {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()};
         a.insert(a.end(), extra.begin(), extra.end());
+        if (!loadingScreen) a.push_back("--no-loading");
         return a;
     }
 };
