@@ -19,7 +19,6 @@
 namespace MossgroveGames {
 namespace {
 ISecondNetworkSdk& Sdk() { return Services::SecondNetwork(); }
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 // The checks every load of this network starts with; false when the load stops here.
 bool MayLoad(const char* notReadyLine, bool isAppOpen) {
@@ -67,7 +66,8 @@ AdmobAdBanner::AdmobAdBanner(const AdmobAdBanner& o)
       BANNER_ID(o.BANNER_ID),
       useCollapsible(o.useCollapsible),
       useAdaptiveBanner(o.useAdaptiveBanner),
-      position(o.position) {}
+      position(o.position),
+      provide(o.provide) {}  // a copy provides nothing
 AdmobAdBanner::~AdmobAdBanner() = default;
 
 void AdmobAdBanner::DropView() {
@@ -136,7 +136,6 @@ bool AdmobAdBanner::ShowAds(std::function<void()>) {
 
 void AdmobAdBanner::SetBannerVisible(bool visible) {
     if (!view) return;
-    DebugLog(std::string("set admob banner visible ") + TrueFalse(visible));
     if (visible) view->Show();
     else view->Hide();
     isShowingAds = visible;
@@ -152,7 +151,13 @@ void AdmobAdBanner::SetBannerPosition(BannerPosition p) {
 
 AdmobAdMREC::AdmobAdMREC() = default;
 AdmobAdMREC::AdmobAdMREC(const AdmobAdMREC& o)
-    : ComponentT(o), IMrecAd(o), MREC_ID(o.MREC_ID), TEST_ID(o.TEST_ID), useTestId(o.useTestId), position(o.position) {}
+    : ComponentT(o),
+      IMrecAd(o),
+      MREC_ID(o.MREC_ID),
+      TEST_ID(o.TEST_ID),
+      useTestId(o.useTestId),
+      position(o.position),
+      provide(o.provide) {}
 AdmobAdMREC::~AdmobAdMREC() = default;
 
 void AdmobAdMREC::DropView() {
@@ -208,7 +213,6 @@ bool AdmobAdMREC::ShowAds(std::function<void()>) {
 
 void AdmobAdMREC::SetMRECVisible(bool visible) {
     if (!view) return;
-    DebugLog(std::string("set admob mrec visible ") + TrueFalse(visible));
     if (visible) view->Show();
     else view->Hide();
     isShowingAds = visible;
@@ -225,7 +229,8 @@ void AdmobAdMREC::SetMRECPosition(BannerPosition p) {
 // ---- the app-open advert
 
 AdmobAppOpen::AdmobAppOpen() = default;
-AdmobAppOpen::AdmobAppOpen(const AdmobAppOpen& o) : ComponentT(o), IAdmobAppOpen(o), APPOPEN_ID(o.APPOPEN_ID) {}
+AdmobAppOpen::AdmobAppOpen(const AdmobAppOpen& o)
+    : ComponentT(o), IAdmobAppOpen(o), APPOPEN_ID(o.APPOPEN_ID), provide(o.provide) {}
 AdmobAppOpen::~AdmobAppOpen() = default;
 
 void AdmobAppOpen::DropAd() {

@@ -10,7 +10,8 @@
 namespace MossgroveGames {
 
 YandexAppOpen::YandexAppOpen() = default;
-YandexAppOpen::YandexAppOpen(const YandexAppOpen& o) : ComponentT(o), IYandexAppOpen(o), APPOPEN_ID(o.APPOPEN_ID) {}
+YandexAppOpen::YandexAppOpen(const YandexAppOpen& o)
+    : ComponentT(o), IYandexAppOpen(o), APPOPEN_ID(o.APPOPEN_ID), provide(o.provide) {}  // a copy provides nothing
 YandexAppOpen::~YandexAppOpen() = default;
 
 void YandexAppOpen::OnDestroy() {
