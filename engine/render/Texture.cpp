@@ -181,6 +181,22 @@ void Texture::Compact() {
     ++pixelVersion;
 }
 
+bool Texture::IsOpaque() const {
+    if (opaqueVersion == pixelVersion) return opaque;
+    size_t n = static_cast<size_t>(w) * h;
+    int c = Channels(fmt);
+    bool all = fmt == TextureFormat::RGB;
+    if (!all && data.size() >= n * c) {
+        // Alpha is the last channel of every format that has one.
+        const uint8_t* a = data.data() + (c - 1);
+        all = true;
+        for (size_t i = 0; i < n && all; ++i) all = a[i * c] == 255;
+    }
+    opaque = all && n > 0;
+    opaqueVersion = pixelVersion;
+    return opaque;
+}
+
 Color Texture::GetPixel(int x, int y) const {
     Resident();
     x = std::clamp(x, 0, w - 1);
