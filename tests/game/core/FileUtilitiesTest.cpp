@@ -126,7 +126,9 @@ TEST_F(FileUtilitiesTest, WrongPasswordOrDamagedStoreYieldsNothingWithWarnings) 
     auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(log.Texts());
     EXPECT_EQ(lines[0].level, LogLevel::Warning);
-    EXPECT_NE(lines[0].text.find("bad decrypt"), std::string::npos) << lines[0].text;
+    // The cipher library's reason follows: a wrong key shows as bad padding.
+    EXPECT_NE(lines[0].text.find("decrypt failed; CIPHER - Input data contains invalid padding"), std::string::npos)
+        << lines[0].text;
     EXPECT_EQ(lines[1].level, LogLevel::Warning);
     EXPECT_EQ(lines[1].text, "Can't decrypt file record");
 
