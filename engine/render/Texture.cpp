@@ -328,11 +328,23 @@ unsigned Texture::GLHandle() {
                 break;
             case TextureFormat::RGBA: break;
         }
+#ifdef __EMSCRIPTEN__
+        // WebGL2 has no texture swizzle: compact layouts go up as their RGBA expansion.
+        (void)swz;
+        if (fmt != TextureFormat::RGBA) {
+            std::vector<uint8_t> rgba;
+            ExpandToRGBA(rgba);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, data.data());
+        }
+#else
         glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, data.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swz[0]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swz[1]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swz[2]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swz[3]);
+#endif
         uploadedVersion = pixelVersion;
         detail::CountTextureUpload();
     }
