@@ -20,6 +20,7 @@
 #include "game/ads/InternetCheck.h"
 #include "game/ads/LoadingShowAppOpen.h"
 #include "game/ads/PopupLoading.h"
+#include "game/content/ContentNotice.h"
 #include "game/gameplay/GameManager.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneLayout.h"
@@ -62,6 +63,20 @@ GameObject* BuildStrip() {
     root->SetActive(false);                          // until a screen wants the banner
     return root;
 }
+
+// No advert over the notice that the game cannot be played: it covers everything.
+class BannersUnderNotice final : public ComponentT<BannersUnderNotice> {
+public:
+    ContentNotice* notice = nullptr;
+    CollapsibleBannerFlow* flow = nullptr;
+
+protected:
+    void LateUpdate() override {
+        if (!notice || !flow || !notice->IsShown() || !flow->visible) return;
+        flow->SetBannerVisible(false);
+        flow->SetCustomBannerVisible(false);
+    }
+};
 
 struct Loading {
     GameObject* canvas = nullptr;
@@ -168,6 +183,11 @@ public:
         flowObject->SetActive(false);
         flow = flowObject->AddComponent<CollapsibleBannerFlow>();
         flow->canvasBanner = strip;
+        if (ctx.out.contentNotice) {
+            auto* guard = flowObject->AddComponent<BannersUnderNotice>();
+            guard->notice = ctx.out.contentNotice;
+            guard->flow = flow;
+        }
         flowObject->SetActive(true);
 
         loadingScreen = BuildLoading(ctx.art, ctx.click, ctx.options.loadingScreen);

@@ -179,7 +179,7 @@ TEST(AnalyticsDrive, ALossAHintAndAWinReportEveryEventTypedAndInOrder) {
                     {"ad_impression", R"({"ad_platform":"ironSource","ad_source":"ironsource","ad_unit_name":"rewarded_video",)"
                                       R"("ad_format":"standin-rewarded","currency":"USD","value":0.025})"},
                     {"ui_appear", R"({"screen_name":"game","name":"popup_win"})"},
-                    {"banner_show_success", BANNER_SHOWN},  // the win popup: no second network's MREC, so the banner
+                    {"banner_show_success", R"({"ad_platform":"admob","placement":"mrec"})"},  // the win popup's MREC
                     {"level_passed", R"({"level":3,"time_spent":"<seconds>"})"},
                     {"banner_show_success", BANNER_SHOWN},  // the congratulation: the network's MREC
                     {"banner_show_success", BANNER_SHOWN},  // and its custom top banner
@@ -196,8 +196,10 @@ TEST(AnalyticsDrive, ALossAHintAndAWinReportEveryEventTypedAndInOrder) {
                     {"inter_success", "{}"},
                     {"ad_impression", IRON_INTER},
                     {"ui_appear", R"({"screen_name":"game","name":"popup_visit_new_country"})"},
-                    {"banner_show_success", BANNER_SHOWN},  // the gameplay view's switches: MREC on (none: the
-                    {"banner_show_success", BANNER_SHOWN},  // banner), the banner, MREC off (the banner)
+                    // The gameplay view's switches: the MREC on (the banner off), the banner on, the
+                    // MREC off and the banner on again.
+                    {"banner_show_success", R"({"ad_platform":"admob","placement":"mrec"})"},
+                    {"banner_show_success", BANNER_SHOWN},
                     {"banner_show_success", BANNER_SHOWN},
                     {"level_start", R"({"level":4,"restart":"False"})"},  // the popup reports its tap after starting the level
                     {"button_click", R"({"screen_name":"game","name":"button_new_country_play"})"},
@@ -217,6 +219,7 @@ TEST(AnalyticsDrive, ALossAHintAndAWinReportEveryEventTypedAndInOrder) {
                     {"kb71mz", "{}"},
                     {"ironsource_sdk", R"({"revenue":0.025,"currency":"USD","network":"ironsource","unit":"rewarded_video","placement":""})"},
                     {"w8h3c6", "{}"},
+                    {"admob_sdk", R"({"revenue":0.0017999999690800905,"currency":"USD"})"},  // the win popup's MREC, its micros as a float
                     {"ironsource_sdk", R"({"revenue":0.0015,"currency":"USD","network":"ironsource","unit":"mrec_unit","placement":"top_banner"})"},
                     {"ironsource_sdk", R"({"revenue":0.0006,"currency":"USD","network":"ironsource","unit":"top_banner_unit","placement":"top_banner"})"},
                     {"ironsource_sdk", R"({"revenue":0.012,"currency":"USD","network":"ironsource","unit":"interstitial","placement":"next_level"})"},
@@ -235,7 +238,7 @@ TEST(AnalyticsDrive, ALossAHintAndAWinReportEveryEventTypedAndInOrder) {
 
     std::string summary = RunEvents(dir / "data");
     for (const char* part : {"analytics.jsonl): 38", "ad_impression                   6", "level_start  level=4  restart=\"False\"",
-                             "event kb71mz                    3", "revenue 0.051700 USD", "level_max"})
+                             "event kb71mz                    3", "revenue 0.053500 USD", "level_max"})
         EXPECT_NE(summary.find(part), std::string::npos) << part << "\n" << summary;
     fs::remove_all(dir);
 }
