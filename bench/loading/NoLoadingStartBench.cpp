@@ -100,7 +100,7 @@ Run StartOnce(const std::filesystem::path& data) {
     if (pid > 0) waitpid(pid, nullptr, 0);
     // The stages the log stamps (millisecond resolution).
     const std::pair<const char*, const char*> marks[] = {
-        {"renderer up", "Renderer:"}, {"record read", "load success"}, {"pack read", "Content pack:"},
+        {"renderer up", "Renderer:"}, {"record read", "user data after check valid"}, {"pack read", "Content pack:"},
         {"map read", "Map: "}, {"scene built", "Game scene built"}};
     std::ifstream log(data / "log.txt");
     for (std::string line; std::getline(log, line);) {

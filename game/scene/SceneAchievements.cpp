@@ -161,12 +161,12 @@ ArchievementGiftPopup* BuildGiftPopup(GameObject* root, SceneArt& art) {
 
 GameObject* BuildBook(Transform* c, SceneArt& art, const std::vector<AchievementsReadable>& list) {
     GameObject* popup = CreateUiObject("PopupAchievement", c);
-    Stretch(popup, {-SceneLayout::COLUMN_BLEED, 0});
+    SceneUi::FitBetweenTopBannerAndMrec(popup, 1460 + 40);  // the book and its close button
     Picture(popup, nullptr, DIM);
     auto* book = popup->AddComponent<PopupAchievement>();
     book->canvasGroup = popup->AddComponent<CanvasGroup>();
-    // Up from the middle: the bottom of the screen is the MREC's while the book is open.
-    GameObject* body = Child(popup->transform, "Book", {0.5f, 0.5f}, {0, 0}, {1000, 1460});  // between the top and bottom banners
+    // The popup keeps to the band between the top banner and the MREC, which are up while the book is.
+    GameObject* body = Child(popup->transform, "Book", {0.5f, 0.5f}, {0, 0}, {1000, 1460});
     Picture(body, art.SpriteOf("panel"));
     Transform* b = body->transform;
     Label(b, "TxtTitle", "ACHIEVEMENTS", 80, {0, 620}, {760, 110}, Color::White());

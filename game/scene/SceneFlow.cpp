@@ -90,7 +90,8 @@ Text* HeaderTitle(GameObject* card, Vector2 cardSize, const char* name, const ch
 GameObject* BuildWin(Transform* c, SceneArt& art) {
     constexpr Vector2 SIZE{760, 560};
     GameObject* popup = Popup(c, "PopupWin");
-    GameObject* card = Card(popup, art, SIZE);
+    // Above the MREC the popup shows at the bottom (on the reference's 1920 high).
+    GameObject* card = Card(popup, art, SIZE, {0, SceneLayout::MREC_CLEAR + 20 + SIZE.y / 2 - 960});
     HeaderTitle(card, SIZE, "TxtWin", "WELL DONE!", 84);
     GameObject* tick = Mark(card->transform, art, "GreenTick", "\u2714", GREEN, {0, -SIZE.y * HEADER_SHARE / 2});
     popup->AddComponent<PopupWin>()->greenTick = tick->transform;
@@ -258,12 +259,13 @@ void Providers(PopupSelectLevel& popup, GameObject* root, const PackCatalog* cat
 // The card: the title in its header band, the page of flags, and a footer inside it with the
 // arrows either side of the page figure.
 PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalog* catalog) {
-    constexpr Vector2 SIZE{1000, 1520};  // between the top and bottom banners
+    constexpr Vector2 SIZE{1000, 1640};
     constexpr float BAND = SIZE.y * HEADER_SHARE;
     constexpr float GRID_H = 4 * 230 + 3 * 20;
     constexpr float GRID_Y = SIZE.y / 2 - BAND - 30 - GRID_H / 2;
     constexpr float FOOTER_Y = GRID_Y - GRID_H / 2 - 95;
     GameObject* popup = Popup(c, "PopupSelectLevel");
+    SceneUi::FitBetweenTopBannerAndMrec(popup, SIZE.y + 40);  // the close button stands out 20 above
     popup->AddComponent<CanvasGroup>();
     GameObject* body = Card(popup, art, SIZE);
     auto* bodyGroup = body->AddComponent<CanvasGroup>();

@@ -65,5 +65,10 @@ constexpr float DRAW_BUTTON_Y = MREC_CLEAR + DRAW_BUTTON_HEIGHT / 2;  // centre 
 constexpr float TRAVEL_BAR_Y = DRAW_BUTTON_Y + (DRAW_BUTTON_HEIGHT + TRAVEL_BAR_HEIGHT) / 2 + 10;  // centre of its travel bar
 constexpr float DIFFICULTY_Y = TRAVEL_BAR_Y + (TRAVEL_BAR_HEIGHT + DIFFICULTY_HEIGHT) / 2 + 10;  // centre of the difficulty banner
 constexpr float MAP_PLANE_RATIO = 0.215f;  // the landed plane, share of the view height above the centre: 71.5% up
+// A popup open under the custom top banner and over the bottom MREC keeps to the band between them
+// (on the reference's 1920 high; taller screens only widen it): its content drawn smaller there.
+constexpr float MREC_BAND_TOP = 1920 - TOP_BANNER_HEIGHT - 20;
+constexpr float MREC_BAND_SHIFT = (MREC_CLEAR + MREC_BAND_TOP) / 2 - 960;  // the band's middle, from the screen's
+constexpr float MrecBandScale(float contentHeight) { return (MREC_BAND_TOP - MREC_CLEAR) / contentHeight; }
 constexpr Vector2 SKIP_POS{EDGE_MARGIN + REMEMBER_CARD.x * PREVIEW_SCALE + 20, ABOVE_PALETTE};  // its bottom-left corner
 }  // namespace SceneLayout

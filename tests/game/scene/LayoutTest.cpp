@@ -208,20 +208,22 @@ TEST_F(LayoutTest, MapPopupKeepsClearOfItselfOnEveryShape) {
     }
 }
 
-TEST_F(LayoutTest, PopupsWithTheCustomBannerKeepClearOfBothBanners) {
+TEST_F(LayoutTest, PopupsWithTheCustomBannerKeepClearOfTheBannersAndTheMrec) {
     for (const Shape& s : SHAPES) {
         SCOPED_TRACE(s.name);
         BootAt(s);
         Placed top = Advert(AdFormat::Banner, ADAPTIVE_BANNER, BannerPosition::TopCenter);
         Placed bottom = Advert(AdFormat::Banner, ADAPTIVE_BANNER, BannerPosition::Bottom);
+        Placed mrec = Advert(AdFormat::Mrec, BannerSize::MediumRectangle(), BannerPosition::Bottom);
         struct Popup {
             const char* canvas;
             const char* popup;
             std::vector<const char*> parts;
+            bool withMrec;  // the second network's MREC shows while it is open
         } popups[] = {
-            {"CanvasPopup", "PopupSelectLevel", {"Body", "Body/BtnClose", "Body/BtnPrevious", "Body/BtnNext"}},
-            {"CanvasAchievements", "PopupAchievement", {"Book", "Book/BtnClose"}},
-            {"CanvasRewards", "PopupDailyReward", {"Body", "Body/BtnClose"}},
+            {"CanvasPopup", "PopupSelectLevel", {"Body", "Body/BtnClose", "Body/BtnPrevious", "Body/BtnNext"}, true},
+            {"CanvasAchievements", "PopupAchievement", {"Book", "Book/BtnClose"}, true},
+            {"CanvasRewards", "PopupDailyReward", {"Body", "Body/BtnClose"}, false},
         };
         for (const Popup& p : popups) {
             GameObject* canvas = nullptr;
@@ -239,9 +241,24 @@ TEST_F(LayoutTest, PopupsWithTheCustomBannerKeepClearOfBothBanners) {
                 std::vector<Placed> one{{std::string(p.popup) + "/" + part, ScreenRect(g)}};
                 ExpectApart(one, s, &top);
                 ExpectApart(one, s, &bottom);
+                if (p.withMrec) ExpectApart(one, s, &mrec);
             }
             popup->SetActive(false);
         }
+        world.reset();
+    }
+}
+
+TEST_F(LayoutTest, WinPopupKeepsClearOfTheMrecItShows) {
+    for (const Shape& s : SHAPES) {
+        SCOPED_TRACE(s.name);
+        BootAt(s);
+        Placed mrec = Advert(AdFormat::Mrec, BannerSize::MediumRectangle(), BannerPosition::Bottom);
+        GameObject* win = Gm()->popupWin;
+        win->SetActive(true);
+        Step(60);
+        objects.popupCanvas->UpdateLayout();
+        ExpectApart({{"PopupWin/Body", ScreenRect(Find(win, "Body"))}}, s, &mrec);
         world.reset();
     }
 }
