@@ -297,6 +297,19 @@ void AdmobAppOpen::OnLoaded(std::shared_ptr<IAppOpenAdObject> loaded, const AdEr
         });
     }));
     adEvents.push_back(e.paid.Subscribe([this](const SecondNetworkAdValue& v) { OnMain([v] { ReportPaid(v); }); }));
+    // Not among the network's events the adapter is asked to follow, but without it a show that
+    // fails would leave the advert "showing" and its caller waiting for good.
+    adEvents.push_back(e.fullScreenContentFailed.Subscribe([this, self](const AdError& err) {
+        OnMain([self, err] {
+            AdmobAppOpen* a = self.Get();
+            if (!a) return;
+            a->DebugLogError("App open ad failed to show: " + err.message);
+            a->completion = nullptr;
+            a->isShowingAds = false;
+            a->LoadAds();
+            IAppOpenAd::onShowFailed.Invoke();
+        });
+    }));
 }
 
 bool AdmobAppOpen::ShowAds(std::function<void()> onComplete) {

@@ -415,6 +415,35 @@ TEST_F(AdNetworksTest, YandexStartsOnTheFirstFrameAndRunsTheCompletionOnDismissa
     EXPECT_EQ(completed, 101);
 }
 
+// Counts IAppOpenAd::onShowFailed for the length of a test, however it ends.
+struct ShowFailures {
+    int count = 0;
+    ListenerId id = IAppOpenAd::onShowFailed.AddListener([this] { ++count; });
+    ~ShowFailures() { IAppOpenAd::onShowFailed.RemoveListener(id); }
+};
+
+TEST_F(AdNetworksTest, AdmobAppOpenShowThatFailsTellsTheCallerAndLoadsAgain) {
+    Start(NoForm({{"networks", {{"admob", {{"appOpen", {{"failShows", 1}}}}}}}}));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StepUntil([&] { return appOpen->IsAdsAvailable(); }, 60 * 5));
+    ShowFailures failures;
+    int completed = 0;
+    ASSERT_TRUE(appOpen->ShowAds([&] { ++completed; }));
+    ASSERT_TRUE(StepUntil([&] { return failures.count > 0; }, 30));
+    EXPECT_EQ(failures.count, 1);
+    EXPECT_FALSE(appOpen->IsShowingAds());
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(calls.Count("track appopen_success"), 0) << "nothing was shown";
+    int loaded = LinesStartingWith("App open loadtime  = ");
+    ASSERT_TRUE(StepUntil([&] { return LinesStartingWith("App open loadtime  = ") > loaded; }, 60 * 5));
+    ASSERT_TRUE(appOpen->ShowAds([&] { ++completed; }));
+    Step(2);
+    ASSERT_TRUE(CloseAdvert(Second().network()));
+    ASSERT_TRUE(StepUntil([&] { return completed > 0; }, 30));
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(failures.count, 1);
+}
+
 TEST_F(AdNetworksTest, YandexRetriesTwoSecondsAfterAFailedShowAndNotAfterAFailedLoad) {
     SecondNetworkScene with;
     with.second = false;
@@ -427,10 +456,14 @@ TEST_F(AdNetworksTest, YandexRetriesTwoSecondsAfterAFailedShowAndNotAfterAFailed
     EXPECT_FALSE(yandex->IsAdsAvailable());
     EXPECT_FALSE(yandex->ShowAds(nullptr)) << "nothing kept: a show attempt loads again";
     ASSERT_TRUE(StepUntil([&] { return yandex->IsAdsAvailable(); }, 60 * 2));
-    ASSERT_TRUE(yandex->ShowAds(nullptr));
+    ShowFailures failures;
+    int completed = 0;
+    ASSERT_TRUE(yandex->ShowAds([&] { ++completed; }));
     ASSERT_TRUE(StepUntil([&] { return log.ContainsSubstring("this is yandex ad open failed to show: "); }, 30));
     double failedAt = Time::timeAsDouble;
     EXPECT_FALSE(yandex->IsShowingAds());
+    EXPECT_EQ(failures.count, 1);
+    EXPECT_EQ(completed, 0);
     int loads = log.Count("calling load ads in app open");
     ASSERT_TRUE(StepUntil([&] { return log.Count("calling load ads in app open") > loads; }, 60 * 5));
     EXPECT_NEAR(Time::timeAsDouble - failedAt, 2.0, 1.5 / 60);
