@@ -248,6 +248,10 @@ void AdmobAppOpen::Init() { TakeRunner(); }
 void AdmobAppOpen::LoadAds() {
     if (!MayLoad("admob is not ready for load app open!", true)) return;
     TakeRunner();
+    // A retry falling due while our advert is on screen would take it away unclosed, and its
+    // completion with it: its close loads the next one instead.
+    if (isShowingAds) return;
+    CancelInvoke();  // this load stands for any retry still waiting
     DropAd();
     DebugLog("Loading the app open ad.");
     uint64_t serial = ++loadSerial;

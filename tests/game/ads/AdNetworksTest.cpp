@@ -323,6 +323,25 @@ const RetryCase RETRY_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Adapters, Retry, ::testing::ValuesIn(RETRY_CASES),
                          [](const ::testing::TestParamInfo<RetryCase>& p) { return std::string(p.param.name); });
 
+TEST_F(AdNetworksTest, AnAppOpenRetryFallingDueWhileTheAdvertIsOnScreenLeavesItThere) {
+    Start(NoForm({{"networks", {{"admob", {{"appOpen", {{"failLoads", 1}, {"latency", 0.0}}}}}}}}));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StepUntil([&] { return LinesStartingWith("app open ad failed to load an ad with error : ") == 1; }, 60 * 3));
+    // A retry now waits 2 s; a show attempt's load gets in first and is shown.
+    appOpen->LoadAds();
+    ASSERT_TRUE(StepUntil([&] { return appOpen->IsAdsAvailable(); }, 30));
+    int completed = 0;
+    ASSERT_TRUE(appOpen->ShowAds([&] { ++completed; }));
+    int loads = log.Count("Loading the app open ad.");
+    Step(60 * 3);
+    EXPECT_EQ(Second().network().ShownAdvertPath(), "SdkTestAds/AppOpen") << "still on screen";
+    EXPECT_TRUE(appOpen->IsShowingAds());
+    EXPECT_EQ(log.Count("Loading the app open ad."), loads) << "no load took the advert away";
+    ASSERT_TRUE(CloseAdvert(Second().network()));
+    ASSERT_TRUE(StepUntil([&] { return completed > 0; }, 30));
+    EXPECT_EQ(completed, 1);
+}
+
 TEST_F(AdNetworksTest, AppOpenRetryCounterResetsOnSuccess) {
     Start(NoForm({{"networks", {{"admob", {{"appOpen", {{"failLoads", 3}, {"latency", 0.0}}}}}}}}));
     ASSERT_FALSE(HasFatalFailure());
@@ -470,3 +489,4 @@ TEST_F(AdNetworksTest, YandexRetriesTwoSecondsAfterAFailedShowAndNotAfterAFailed
 }
 
 }  // namespace
+
