@@ -44,7 +44,7 @@ void TextureResidency::Trim() {
     for (auto& w : tracked) {
         TexturePtr t = w.lock();
         if (!t || !t->resident() || IsKept(*t)) continue;
-        bytes += t->StoredBytes();
+        bytes += t->StoredBytes() + t->GLBytes();
         candidates.push_back(std::move(t));
     }
     if (bytes <= budgetBytes) return;
@@ -54,7 +54,7 @@ void TextureResidency::Trim() {
     for (auto& t : candidates) {
         if (bytes <= budgetBytes) break;
         if (DrawnLately(*t)) continue;
-        size_t held = t->StoredBytes();
+        size_t held = t->StoredBytes() + t->GLBytes();
         if (t->Release()) bytes -= held;
     }
 }
@@ -62,7 +62,7 @@ void TextureResidency::Trim() {
 size_t TextureResidency::ResidentBytes() const {
     size_t bytes = 0;
     for (auto& w : tracked)
-        if (TexturePtr t = w.lock()) bytes += t->StoredBytes();
+        if (TexturePtr t = w.lock()) bytes += t->StoredBytes() + t->GLBytes();
     return bytes;
 }
 
