@@ -181,6 +181,22 @@ void Texture::Compact() {
     ++pixelVersion;
 }
 
+bool Texture::IsOpaque() const {
+    if (opaqueVersion == pixelVersion) return opaque;
+    size_t n = static_cast<size_t>(w) * h;
+    int c = Channels(fmt);
+    bool all = fmt == TextureFormat::RGB;
+    if (!all && data.size() >= n * c) {
+        // Alpha is the last channel of every format that has one.
+        const uint8_t* a = data.data() + (c - 1);
+        all = true;
+        for (size_t i = 0; i < n && all; ++i) all = a[i * c] == 255;
+    }
+    opaque = all && n > 0;
+    opaqueVersion = pixelVersion;
+    return opaque;
+}
+
 Color Texture::GetPixel(int x, int y) const {
     Resident();
     x = std::clamp(x, 0, w - 1);
@@ -314,11 +330,23 @@ unsigned Texture::GLHandle() {
                 break;
             case TextureFormat::RGBA: break;
         }
+#ifdef __EMSCRIPTEN__
+        // WebGL2 has no texture swizzle: compact layouts go up as their RGBA expansion.
+        (void)swz;
+        if (fmt != TextureFormat::RGBA) {
+            std::vector<uint8_t> rgba;
+            ExpandToRGBA(rgba);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, data.data());
+        }
+#else
         glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, data.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swz[0]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swz[1]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swz[2]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swz[3]);
+#endif
         uploadedVersion = pixelVersion;
         uploadedBytes = data.size();
         detail::CountTextureUpload();

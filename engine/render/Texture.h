@@ -61,6 +61,10 @@ public:
     size_t StoredBytes() const { return data.size(); }  // CPU bytes held for the pixels
     size_t GLBytes() const { return glId ? uploadedBytes : 0; }  // bytes of the last upload still in GL
 
+    // Every pixel's alpha is 255: the renderer may draw it without blending. Worked out again
+    // after the pixels change (one pass, stopping at the first see-through pixel).
+    bool IsOpaque() const;
+
     Color GetPixel(int x, int y) const;  // clamped to the edges
     uint8_t GetAlpha(int x, int y) const;
     void SetPixel(int x, int y, Color c);  // out of range: ignored
@@ -111,6 +115,8 @@ private:
     mutable std::vector<uint8_t> expanded;  // RGBA copy of a compact texture, made when pixels() asks
     mutable uint64_t expandedVersion = 0;
     uint64_t pixelVersion = 1;
+    mutable uint64_t opaqueVersion = 0;  // the pixelVersion `opaque` was worked out for
+    mutable bool opaque = false;
     uint64_t uploadedVersion = 0;
     size_t uploadedBytes = 0;
     unsigned glId = 0;
