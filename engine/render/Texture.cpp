@@ -183,6 +183,7 @@ void Texture::Compact() {
 
 bool Texture::IsOpaque() const {
     if (opaqueVersion == pixelVersion) return opaque;
+    Resident();
     size_t n = static_cast<size_t>(w) * h;
     int c = Channels(fmt);
     bool all = fmt == TextureFormat::RGB;
@@ -352,6 +353,7 @@ unsigned Texture::GLHandle() {
         detail::CountTextureUpload();
         // GL holds its own copy; one the source can give again need not stay on the CPU too.
         if (reread && !changedByCode) {
+            (void)IsOpaque();  // the renderer asks for it every frame: answer it from these pixels
             std::vector<uint8_t>().swap(data);
             std::vector<uint8_t>().swap(expanded);
             inGLOnly = true;

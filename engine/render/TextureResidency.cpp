@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Time.h"
 
 TextureResidency* TextureResidency::Current() {
@@ -34,7 +38,9 @@ bool TextureResidency::Release(const TexturePtr& texture) {
     if (!texture) return false;
     if (!texture->resident()) return true;
     if (IsKept(*texture) || DrawnLately(*texture)) return false;
-    return texture->Release();
+    if (!texture->Release()) return false;
+    freedSinceReturn = true;
+    return true;
 }
 
 void TextureResidency::Trim() {
@@ -55,7 +61,10 @@ void TextureResidency::Trim() {
         if (bytes <= budgetBytes) break;
         if (DrawnLately(*t)) continue;
         size_t held = t->StoredBytes() + t->GLBytes();
-        if (t->Release()) bytes -= held;
+        if (t->Release()) {
+            bytes -= held;
+            freedSinceReturn = true;
+        }
     }
 }
 
@@ -71,7 +80,18 @@ size_t TextureResidency::TrackedCount() const {
 }
 
 void TextureResidency::EndOfFrame() {
-    if (++framesSinceTrim < TRIM_EVERY_FRAMES) return;
-    framesSinceTrim = 0;
-    Trim();
+    if (++framesSinceTrim >= TRIM_EVERY_FRAMES) {
+        framesSinceTrim = 0;
+        Trim();
+    }
+    if (freedSinceReturn) ReturnFreedMemory();
+}
+
+void TextureResidency::ReturnFreedMemory() {
+    freedSinceReturn = false;
+#if defined(__GLIBC__)
+    // Pictures are large and come and go in other sizes, so the allocator's free pages sit between
+    // live blocks where it never gives them back by itself.
+    malloc_trim(0);
+#endif
 }

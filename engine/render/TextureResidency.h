@@ -42,12 +42,16 @@ public:
     size_t TrackedCount() const;
 
     ModulePhase Phase() const override { return ModulePhase::Render; }
+    // Trims on its schedule, and hands the pages of released pictures back to the system.
     void EndOfFrame() override;
 
 private:
+    void ReturnFreedMemory();
+
     bool DrawnLately(const Texture& t) const;
 
     std::vector<std::weak_ptr<Texture>> tracked;
     std::map<std::string, std::vector<TexturePtr>> kept;
     int framesSinceTrim = 0;
+    bool freedSinceReturn = false;  // a picture was released since the pages were last handed back
 };
