@@ -183,6 +183,7 @@ void Texture::Compact() {
 
 bool Texture::IsOpaque() const {
     if (opaqueVersion == pixelVersion) return opaque;
+    Resident();
     size_t n = static_cast<size_t>(w) * h;
     int c = Channels(fmt);
     bool all = fmt == TextureFormat::RGB;
@@ -248,12 +249,14 @@ bool Texture::Release() {
     if (glId && detail::GLReady() && glGeneration == detail::GLGeneration()) glDeleteTextures(1, &glId);
     glId = 0;
     released = true;
+    inGLOnly = false;
     return true;
 }
 
 bool Texture::Restore() const {
-    if (!released) return true;
+    if (!released && !inGLOnly) return true;
     released = false;
+    inGLOnly = false;
     std::string error;
     TexturePtr again;
     try {
@@ -286,8 +289,8 @@ bool Texture::SavePNG(const std::string& path) const { return WritePNG(path, w, 
 unsigned Texture::GLHandle() {
     if (!detail::GLReady()) return 0;
     drawnFrame = Time::frameCount;
-    Resident();
     if (glId && glGeneration != detail::GLGeneration()) glId = 0;  // made in a context that is gone
+    if (!glId || uploadedVersion != pixelVersion) Resident();  // an upload needs the pixels
     bool fresh = false;
     if (!glId) {
         glGenTextures(1, &glId);
@@ -346,7 +349,15 @@ unsigned Texture::GLHandle() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swz[3]);
 #endif
         uploadedVersion = pixelVersion;
+        uploadedBytes = data.size();
         detail::CountTextureUpload();
+        // GL holds its own copy; one the source can give again need not stay on the CPU too.
+        if (reread && !changedByCode) {
+            (void)IsOpaque();  // the renderer asks for it every frame: answer it from these pixels
+            std::vector<uint8_t>().swap(data);
+            std::vector<uint8_t>().swap(expanded);
+            inGLOnly = true;
+        }
     }
     return glId;
 }

@@ -4,8 +4,9 @@
 // Compact() may shrink it to fewer channels (white masks keep only alpha, grey masks grey+alpha,
 // opaque pictures RGB) on the CPU and in GL; it samples exactly as before through GL swizzles.
 // Row 0 is the BOTTOM row, as in GL and as sprite rects count (origin bottom-left).
-// A picture that can be read again from where it came from (SetSource) may let its pixels go,
-// on the CPU and in GL (Release); any later read or draw reads it again, the same size and pixels.
+// A picture that can be read again from where it came from (SetSource) keeps no CPU copy once it
+// is in GL (a CPU reader reads it again), and may let its pixels go altogether (Release); any later
+// read or draw reads it again, the same size and pixels.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,7 @@ public:
     // The stored channels of format() as they are, row 0 at the bottom; marks the texture for re-upload.
     std::vector<uint8_t>& MutableData();
     size_t StoredBytes() const { return data.size(); }  // CPU bytes held for the pixels
+    size_t GLBytes() const { return glId ? uploadedBytes : 0; }  // bytes of the last upload still in GL
 
     // Every pixel's alpha is 255: the renderer may draw it without blending. Worked out again
     // after the pixels change (one pass, stopping at the first see-through pixel).
@@ -87,9 +89,9 @@ public:
     // (false) without a source and once the pixels were changed by code, which the source does
     // not know. True also when already released.
     bool Release();
-    bool resident() const { return !released; }
-    // Reads the picture again now if it was released (done by every reader on its own). False,
-    // with an error line, when the source fails: the texture is then transparent.
+    bool resident() const { return !released; }  // drawable without reading the source (CPU or GL)
+    // Reads the pixels again now if they are not on the CPU (done by every reader on its own).
+    // False, with an error line, when the source fails: CPU readers then see it transparent.
     bool Restore() const;
     int lastDrawnFrame() const { return drawnFrame; }  // Time::frameCount of the last GLHandle; -1 never
     static uint64_t RestoreCount();                   // pictures read again so far, for tests and benches
@@ -98,14 +100,15 @@ private:
     void ExpandToRGBA(std::vector<uint8_t>& out) const;
     void Changed();  // by code: the source no longer gives these pixels
     void Resident() const {
-        if (released) Restore();
+        if (released || inGLOnly) Restore();
     }
 
     int w, h;
     // A released texture reads its source back from const readers too, so these three follow it.
     mutable TextureFormat fmt = TextureFormat::RGBA;
     mutable std::vector<uint8_t> data;  // channels of fmt per pixel; empty while released
-    mutable bool released = false;
+    mutable bool released = false;  // neither on the CPU nor in GL
+    mutable bool inGLOnly = false;  // uploaded, CPU copy let go: the source gives it again
     Source reread;
     bool changedByCode = false;
     int drawnFrame = -1;
@@ -115,6 +118,7 @@ private:
     mutable uint64_t opaqueVersion = 0;  // the pixelVersion `opaque` was worked out for
     mutable bool opaque = false;
     uint64_t uploadedVersion = 0;
+    size_t uploadedBytes = 0;
     unsigned glId = 0;
     uint64_t glGeneration = 0;  // which GL context the handle belongs to
     FilterMode uploadedFilter = FilterMode::Bilinear;

@@ -182,9 +182,10 @@ class Game {
 public:
     using json = nlohmann::json;
 
-    // `extra` options after the usual ones (e.g. {"--pack", dir}).
-    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {})
-        : dir(dir), proc(FLAGTRAIL_EXE, Args(dir, extra), (dir / "stderr.txt").string()) {}
+    // `extra` options after the usual ones (e.g. {"--pack", dir}); `exe` another build's binary.
+    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {},
+                  const std::string& exe = FLAGTRAIL_EXE)
+        : dir(dir), proc(exe, Args(dir, extra), (dir / "stderr.txt").string()) {}
 
     json Send(const json& c) { return proc.Send(c); }
     // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
