@@ -188,6 +188,45 @@ bool Texture::IsOpaque() const {
     return opaque;
 }
 
+Texture::TexelRect Texture::OpaqueMiddle() const {
+    if (middleVersion == pixelVersion) return middle;
+    middleVersion = pixelVersion;
+    middle = {};
+    if (IsOpaque()) {
+        middle = {0, 0, w, h};
+        return middle;
+    }
+    int c = Channels(fmt);
+    if (fmt == TextureFormat::RGB || data.size() < size_t(w) * h * c || w < 3 || h < 3) return middle;
+    auto solid = [&](int x, int y) { return data[(size_t(y) * w + x) * c + (c - 1)] == 255; };
+    int cx = w / 2, cy = h / 2;
+    if (!solid(cx, cy)) return middle;
+    // The opaque run through the middle, across and up: the widest the rect can be.
+    int l = cx, r = cx, b = cy, t = cy;
+    while (l > 0 && solid(l - 1, cy)) --l;
+    while (r + 1 < w && solid(r + 1, cy)) ++r;
+    while (b > 0 && solid(cx, b - 1)) --b;
+    while (t + 1 < h && solid(cx, t + 1)) ++t;
+    // Then inset evenly until every texel inside is opaque (the rounded corners); for the convex
+    // shapes of cards and panels the inset that works is the smallest found by halving.
+    auto allSolid = [&](int k) {
+        for (int y = b + k; y <= t - k; ++y)
+            for (int x = l + k; x <= r - k; ++x)
+                if (!solid(x, y)) return false;
+        return true;
+    };
+    int most = std::min(r - l, t - b) / 2;
+    int lo = 0, hi = most;
+    if (!allSolid(hi)) return middle;
+    while (lo < hi) {
+        int k = (lo + hi) / 2;
+        if (allSolid(k)) hi = k;
+        else lo = k + 1;
+    }
+    middle = {l + lo, b + lo, r - l + 1 - 2 * lo, t - b + 1 - 2 * lo};
+    return middle;
+}
+
 Color Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
