@@ -197,43 +197,54 @@ bool Texture::IsOpaque() const {
     return opaque;
 }
 
+// The rect around the middle where texel(x, y) holds everywhere: the run through the middle
+// across and up, then inset evenly until every texel inside passes (the rounded corners); for
+// the convex shapes of cards, panels and outlines the inset found by halving is the smallest.
+template <class Pred>
+Texture::TexelRect Texture::MiddleWhere(Pred texel) const {
+    int cx = w / 2, cy = h / 2;
+    if (w < 3 || h < 3 || !texel(cx, cy)) return {};
+    int l = cx, r = cx, b = cy, t = cy;
+    while (l > 0 && texel(l - 1, cy)) --l;
+    while (r + 1 < w && texel(r + 1, cy)) ++r;
+    while (b > 0 && texel(cx, b - 1)) --b;
+    while (t + 1 < h && texel(cx, t + 1)) ++t;
+    auto all = [&](int k) {
+        for (int y = b + k; y <= t - k; ++y)
+            for (int x = l + k; x <= r - k; ++x)
+                if (!texel(x, y)) return false;
+        return true;
+    };
+    int lo = 0, hi = std::min(r - l, t - b) / 2;
+    if (!all(hi)) return {};
+    while (lo < hi) {
+        int k = (lo + hi) / 2;
+        if (all(k)) hi = k;
+        else lo = k + 1;
+    }
+    return {l + lo, b + lo, r - l + 1 - 2 * lo, t - b + 1 - 2 * lo};
+}
+
 Texture::TexelRect Texture::OpaqueMiddle() const {
     if (middleVersion == pixelVersion) return middle;
     middleVersion = pixelVersion;
     middle = {};
-    if (IsOpaque()) {
-        middle = {0, 0, w, h};
-        return middle;
-    }
     int c = Channels(fmt);
-    if (fmt == TextureFormat::RGB || data.size() < size_t(w) * h * c || w < 3 || h < 3) return middle;
-    auto solid = [&](int x, int y) { return data[(size_t(y) * w + x) * c + (c - 1)] == 255; };
-    int cx = w / 2, cy = h / 2;
-    if (!solid(cx, cy)) return middle;
-    // The opaque run through the middle, across and up: the widest the rect can be.
-    int l = cx, r = cx, b = cy, t = cy;
-    while (l > 0 && solid(l - 1, cy)) --l;
-    while (r + 1 < w && solid(r + 1, cy)) ++r;
-    while (b > 0 && solid(cx, b - 1)) --b;
-    while (t + 1 < h && solid(cx, t + 1)) ++t;
-    // Then inset evenly until every texel inside is opaque (the rounded corners); for the convex
-    // shapes of cards and panels the inset that works is the smallest found by halving.
-    auto allSolid = [&](int k) {
-        for (int y = b + k; y <= t - k; ++y)
-            for (int x = l + k; x <= r - k; ++x)
-                if (!solid(x, y)) return false;
-        return true;
-    };
-    int most = std::min(r - l, t - b) / 2;
-    int lo = 0, hi = most;
-    if (!allSolid(hi)) return middle;
-    while (lo < hi) {
-        int k = (lo + hi) / 2;
-        if (allSolid(k)) hi = k;
-        else lo = k + 1;
-    }
-    middle = {l + lo, b + lo, r - l + 1 - 2 * lo, t - b + 1 - 2 * lo};
+    if (IsOpaque()) middle = {0, 0, w, h};
+    else if (data.size() >= size_t(w) * h * c)
+        middle = MiddleWhere([&](int x, int y) { return data[(size_t(y) * w + x) * c + (c - 1)] == 255; });
     return middle;
+}
+
+Texture::TexelRect Texture::ClearMiddle(uint8_t most) const {
+    if (holeVersion == pixelVersion && holeMost == most) return hole;
+    holeVersion = pixelVersion;
+    holeMost = most;
+    hole = {};
+    int c = Channels(fmt);
+    if (fmt != TextureFormat::RGB && data.size() >= size_t(w) * h * c)
+        hole = MiddleWhere([&](int x, int y) { return data[(size_t(y) * w + x) * c + (c - 1)] <= most; });
+    return hole;
 }
 
 Color Texture::GetPixel(int x, int y) const {

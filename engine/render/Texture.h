@@ -70,6 +70,8 @@ public:
         bool empty() const { return width <= 0 || height <= 0; }
     };
     TexelRect OpaqueMiddle() const;
+    // The same for a see-through middle, every texel's alpha at most `most` (an outline's inside).
+    TexelRect ClearMiddle(uint8_t most) const;
 
     Color GetPixel(int x, int y) const;  // clamped to the edges
     uint8_t GetAlpha(int x, int y) const;
@@ -124,6 +126,10 @@ private:
     mutable bool opaque = false;
     mutable uint64_t middleVersion = 0;  // the pixelVersion `middle` was worked out for
     mutable TexelRect middle;
+    mutable uint64_t holeVersion = 0;  // the same for `hole`, for alphas up to holeMost
+    mutable int holeMost = -1;
+    mutable TexelRect hole;
+    template <class Pred> TexelRect MiddleWhere(Pred texel) const;
     uint64_t uploadedVersion = 0;
     unsigned glId = 0;
     uint64_t glGeneration = 0;  // which GL context the handle belongs to

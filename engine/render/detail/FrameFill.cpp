@@ -136,10 +136,9 @@ bool MapQuad(const FrameData& f, const ToScreen& to, uint32_t first, QuadMap& ou
     return true;
 }
 
-// Where the opaque middle of the texture lies on screen for this quad (one texel in from its edge,
-// so bilinear taps stay inside it); false when it misses the quad.
-bool MiddleOnScreen(const QuadMap& q, const Texture& tex, Box& out) {
-    Texture::TexelRect m = tex.OpaqueMiddle();
+// Where a middle rect of texels lies on screen for this quad, one texel in from its edge so that
+// bilinear taps stay inside it; false when it misses the quad.
+bool TexelsOnScreen(const QuadMap& q, const Texture& tex, Texture::TexelRect m, Box& out) {
     if (m.width < 3 || m.height < 3) return false;
     float w = float(tex.width()), h = float(tex.height());
     float u0 = (m.x + 1) / w, u1 = (m.x + m.width - 1) / w, v0 = (m.y + 1) / h, v1 = (m.y + m.height - 1) / h;
@@ -148,6 +147,17 @@ bool MiddleOnScreen(const QuadMap& q, const Texture& tex, Box& out) {
     out = {std::max(std::min(xa, xb), q.x.s0), std::max(std::min(ya, yb), q.y.s0), std::min(std::max(xa, xb), q.x.s1),
            std::min(std::max(ya, yb), q.y.s1)};
     return out.x1 > out.x0 && out.y1 > out.y0;
+}
+
+// The pixels of a lone quad where its texels are all clear: drawing there changes nothing (a
+// mask writes nothing, a blended draw leaves the pixel as it was). Empty when it has none.
+Pixels HoleOf(const FrameData& f, const ToScreen& to, const Batch& bt) {
+    QuadMap q;
+    Box r;
+    if (!bt.state.texture || !MapQuad(f, to, bt.firstVertex, q) ||
+        !TexelsOnScreen(q, *bt.state.texture, bt.state.texture->ClearMiddle(0), r))
+        return {};
+    return Interior(r);
 }
 
 bool IsMaskWrite(const DrawState& s) { return s.stencil == StencilMode::MaskAdd || s.stencil == StencilMode::MaskRemove; }
@@ -164,34 +174,43 @@ struct BatchInfo {
     bool known = false;      // the pass maps affinely, so the box holds
     bool fullAlpha = false;  // alpha-blended at full vertex alpha: opaque wherever its texels are
     bool oneColour = false;  // every vertex the same colour
+    Pixels hole;             // where drawing it changes nothing: its clear middle, or no mask open there
 };
 
 // The draws of a pass that show only inside masks are clipped to the box around the masks then
 // in the stencil; with no mask there, they show nothing.
 void ClipToMasks(FrameData& f, const Pass& p, const ToScreen& to, std::vector<BatchInfo>& info) {
-    std::vector<Box> open;
+    struct Open {
+        Box box;
+        Pixels hole;  // where it wrote nothing
+        bool operator==(const Open& o) const { return box == o.box; }
+    };
+    std::vector<Open> open;
     bool lost = false;  // a mask of unknown shape was added: its extent is not known
     for (uint32_t i = p.firstBatch; i < p.firstBatch + p.batchCount; ++i) {
         Batch& bt = f.batches[i];
-        const BatchInfo& in = info[i];
+        BatchInfo& in = info[i];
         if (bt.hidden) continue;
         uint32_t end = f.VertexEnd(i);
         if (bt.state.stencil == StencilMode::MaskAdd) {
             if (!in.known) lost = true;
-            else if (in.quads)
-                for (uint32_t v = bt.firstVertex; v < end; v += 4) open.push_back(QuadBox(f, to, v));
-            else open.push_back(in.box);
+            else if (in.quads) {
+                Pixels hole = end - bt.firstVertex == 4 && bt.state.alphaCutoff >= 0 ? HoleOf(f, to, bt) : Pixels{};
+                for (uint32_t v = bt.firstVertex; v < end; v += 4) open.push_back({QuadBox(f, to, v), hole});
+            } else open.push_back({in.box, {}});
         } else if (bt.state.stencil == StencilMode::MaskRemove) {
             if (in.quads && in.known)
                 for (uint32_t v = bt.firstVertex; v < end; v += 4)
-                    if (auto it = std::find(open.begin(), open.end(), QuadBox(f, to, v)); it != open.end()) open.erase(it);
+                    if (auto it = std::find(open.begin(), open.end(), Open{QuadBox(f, to, v), {}}); it != open.end())
+                        open.erase(it);
         } else if (bt.state.stencil == StencilMode::TestInside && !lost) {
             if (open.empty()) {
                 bt.hidden = true;
                 continue;
             }
-            Box u = open[0];
-            for (const Box& b : open) u = {std::min(u.x0, b.x0), std::min(u.y0, b.y0), std::max(u.x1, b.x1), std::max(u.y1, b.y1)};
+            Box u = open[0].box;
+            for (const Open& o : open)
+                u = {std::min(u.x0, o.box.x0), std::min(u.y0, o.box.y0), std::max(u.x1, o.box.x1), std::max(u.y1, o.box.y1)};
             Pixels reach = Meet(Reach(u), ClipOf(p, bt));
             if (reach.Empty()) {
                 bt.hidden = true;
@@ -199,6 +218,16 @@ void ClipToMasks(FrameData& f, const Pass& p, const ToScreen& to, std::vector<Ba
             }
             bt.state.hasClip = true;
             bt.state.clip = {reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0};
+            // No open mask wrote inside the biggest hole if every other one that reaches it
+            // left it clear too: the draw shows nothing there.
+            Pixels hole;
+            for (const Open& o : open)
+                if (o.hole.Area() > hole.Area()) hole = o.hole;
+            for (const Open& o : open) {
+                Pixels over = Meet(hole, Reach(o.box));
+                if (!over.Empty() && !over.Within(o.hole)) hole = {};
+            }
+            if (hole.Area() > in.hole.Area()) in.hole = hole;
         }
     }
 }
@@ -302,16 +331,21 @@ void SaveFill(FrameData& f) {
             if (!in.known) continue;
             in.box = to.Of(x0, y0, x1, y1);
             in.quads = IsQuads(f, bt, end);
+            in.oneColour = all == any;
             const DrawState& s = bt.state;
-            if (IsMaskWrite(s)) continue;
+            if (IsMaskWrite(s)) {
+                if (in.quads && end - bt.firstVertex == 4 && s.alphaCutoff >= 0) in.hole = HoleOf(f, to, bt);
+                continue;
+            }
             // Every vertex clear: blending (alpha or additive) leaves each pixel as it was.
             if ((any >> 24) == 0) {
                 bt.hidden = true;
                 continue;
             }
             in.fullAlpha = s.blend == BlendMode::Alpha && s.alphaCutoff < 0 && (all >> 24) == 255 && s.texture;
-            in.oneColour = all == any;
             bt.opaque = in.fullAlpha && s.texture->IsOpaque();
+            // A lone quad's clear middle (an outline's inside) changes nothing when drawn.
+            if (in.quads && end - bt.firstVertex == 4 && s.alphaCutoff < 0 && !bt.opaque) in.hole = HoleOf(f, to, bt);
         }
         ClipToMasks(f, p, to, info);
     }
@@ -350,11 +384,18 @@ void SaveFill(FrameData& f) {
                     Box r;
                     QuadMap q;
                     if (bt.opaque && UprightRect(f, to, v, r)) mine.push_back(Meet(Interior(r), clip));
-                    else if (!bt.opaque && MapQuad(f, to, v, q) && MiddleOnScreen(q, *bt.state.texture, r))
+                    else if (!bt.opaque && MapQuad(f, to, v, q) &&
+                             TexelsOnScreen(q, *bt.state.texture, bt.state.texture->OpaqueMiddle(), r))
                         mine.push_back(Meet(Interior(r), clip));
                 }
             }
-            if (in.known && !IsMaskWrite(bt.state)) Carve(f, to, bt, in, Meet(Reach(in.box), clip), covers);
+            if (in.known) {
+                // Mask writes matter under covers too (a later draw may test them): only their holes.
+                std::vector<Pixels> around;
+                if (!IsMaskWrite(bt.state)) around = covers;
+                if (!in.hole.Empty()) around.push_back(in.hole);
+                Carve(f, to, bt, in, Meet(Reach(in.box), clip), around);
+            }
             for (const Pixels& c : mine) AddCover(covers, c);
         }
         p.clearStencil = stencil;
