@@ -64,6 +64,16 @@ public:
     // Every pixel's alpha is 255: the renderer may draw it without blending. Worked out again
     // after the pixels change (one pass, stopping at the first see-through pixel).
     bool IsOpaque() const;
+    // A rect of texels, all at alpha 255, around the middle of a picture that is opaque there (a
+    // card with rounded corners and a soft edge: its body); empty when the middle is see-through.
+    // Worked out again after the pixels change. x, y count from the bottom-left texel.
+    struct TexelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool empty() const { return width <= 0 || height <= 0; }
+    };
+    TexelRect OpaqueMiddle() const;
+    // The same for a see-through middle, every texel's alpha at most `most` (an outline's inside).
+    TexelRect ClearMiddle(uint8_t most) const;
 
     Color GetPixel(int x, int y) const;  // clamped to the edges
     uint8_t GetAlpha(int x, int y) const;
@@ -117,6 +127,12 @@ private:
     uint64_t pixelVersion = 1;
     mutable uint64_t opaqueVersion = 0;  // the pixelVersion `opaque` was worked out for
     mutable bool opaque = false;
+    mutable uint64_t middleVersion = 0;  // the pixelVersion `middle` was worked out for
+    mutable TexelRect middle;
+    mutable uint64_t holeVersion = 0;  // the same for `hole`, for alphas up to holeMost
+    mutable int holeMost = -1;
+    mutable TexelRect hole;
+    template <class Pred> TexelRect MiddleWhere(Pred texel) const;
     uint64_t uploadedVersion = 0;
     size_t uploadedBytes = 0;
     unsigned glId = 0;
