@@ -27,7 +27,7 @@ class Browser:
         self.proc = subprocess.Popen(
             [exe, "--headless=new", "--no-sandbox", "--use-gl=angle", "--use-angle=swiftshader",
              "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
-             "--no-first-run", "--no-default-browser-check", "--disable-background-timer-throttling",
+             "--no-first-run", "--no-default-browser-check", "--disable-dev-shm-usage", "--disable-background-timer-throttling",
              "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows",
              f"--remote-debugging-port={self.port}", f"--user-data-dir={self.profile}",
              f"--window-size={width},{height}", "about:blank"],
