@@ -39,7 +39,8 @@ Texture::Source SourceOf(const AssetSource& src, std::string_view bytes) {
             if (error) *error = "cannot read " + path;
             return nullptr;
         }
-        return Decode(ss.view(), key, error);
+        const std::string text = ss.str();  // not view(): the web toolchain's library lacks it
+        return Decode(text, key, error);
     };
 }
 }  // namespace

@@ -182,10 +182,12 @@ class Game {
 public:
     using json = nlohmann::json;
 
-    // `extra` options after the usual ones (e.g. {"--pack", dir}). The level starts at once
-    // (--no-loading) unless `loadingScreen`.
-    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {}, bool loadingScreen = false)
-        : dir(dir), proc(FLAGTRAIL_EXE, Args(dir, extra, loadingScreen), (dir / "stderr.txt").string()) {}
+    // `extra` options after the usual ones (e.g. {"--pack", dir}); `exe` another build's binary. The
+    // level starts at once (--no-loading) unless `loadingScreen`; another build's binary is given no
+    // such option (a baseline from before the loading screen knows none).
+    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {},
+                  const std::string& exe = FLAGTRAIL_EXE, bool loadingScreen = false)
+        : dir(dir), proc(exe, Args(dir, extra, loadingScreen || exe != FLAGTRAIL_EXE), (dir / "stderr.txt").string()) {}
 
     json Send(const json& c) { return proc.Send(c); }
     // The game's sections of the snapshot; the object tree only below GameManager, to stay small.

@@ -58,7 +58,7 @@ int Count(const fs::path& events, const std::string& name, const std::string& pl
 
 TEST(LoadingDrive, StartsThroughTheLoadingScreenAndItsAppOpenAdvertToTheFirstLevel) {
     fs::path dir = FreshDir("loading-start");
-    Game game(dir, {}, true);
+    Game game(dir, {}, FLAGTRAIL_EXE, true);
     ASSERT_TRUE(game.proc.running());
     game.Step(30);
     json loading = Loading(game);
@@ -104,7 +104,7 @@ TEST(LoadingDrive, WithoutAnAppOpenAdvertTheLevelStartsAtTheBarsEnd) {
     fs::path dir = FreshDir("loading-no-advert");
     std::ofstream(dir / "data" / "services.json")
         << R"({"networks": {"admob": {"appOpen": {"fill": 0}}, "yandex": {"appOpen": {"fill": 0}}}})";
-    Game game(dir, {}, true);
+    Game game(dir, {}, FLAGTRAIL_EXE, true);
     ASSERT_TRUE(game.proc.running());
     // 7.5 s of bar: still loading just before its end, playing just after.
     game.Send({{"cmd", "step"}, {"seconds", 7.4}});
@@ -120,7 +120,7 @@ TEST(LoadingDrive, WithoutAnAppOpenAdvertTheLevelStartsAtTheBarsEnd) {
 
 TEST(LoadingDrive, BackAfterMoreThanFiveSecondsAwayShowsAnAppOpenAdvert) {
     fs::path dir = FreshDir("loading-background");
-    Game game(dir, {}, true);
+    Game game(dir, {}, FLAGTRAIL_EXE, true);
     ASSERT_TRUE(game.proc.running());
     ASSERT_TRUE(StepUntil(game, [&] { return Shown(game, APP_OPEN); }, 9));
     Tap(game, std::string(APP_OPEN) + "/BtnClose");
