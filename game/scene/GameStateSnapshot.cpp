@@ -182,6 +182,7 @@ json GameStateSnapshot::Map() {
     GameManager* gm = GameManager::Instance;
     MapManager* map = MapManager::Instance;
     if (!gm || !map) return nullptr;
+    map->EnsureCountries();  // a query soon after the start waits for the map instead of seeing none
     int flags = 0;
     for (const auto& [key, country] : map->dicCountry) {
         const MeshRenderer* r = country ? country->_meshRenderer : nullptr;
