@@ -7,6 +7,9 @@
 double FramePacer::WaitForNextFrame() {
     int fps = Application::targetFrameRate();
     auto now = Clock::now();
+#ifdef __EMSCRIPTEN__
+    fps = 0;  // the browser calls each frame at the display's rate: nothing to wait for
+#endif
     if (!started) {
         // The first frame is due at once: nothing was shown before it that it must follow.
         started = true;

@@ -2,7 +2,33 @@
 
 #include <SDL_image.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/content/ContentStore.h"
+#include "engine/render/TextureResidency.h"
+
+namespace {
+// How the picture is read again after its pixels were let go: from its file, or, for a built-in
+// resource, from a copy of its (compressed) bytes.
+Texture::Source SourceOf(const AssetSource& src, std::string_view bytes) {
+    if (src.embedded())
+        return [key = src.key, copy = std::string(bytes)](std::string* error) { return TextureAsset::Decode(copy, key, error); };
+    return TextureAsset::FileSource(src.key, src.path);
+}
+}  // namespace
+
+Texture::Source TextureAsset::FileSource(std::string key, std::string path) {
+    return [key = std::move(key), path = std::move(path)](std::string* error) -> TexturePtr {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream ss;
+        if (!(in && ss << in.rdbuf())) {
+            if (error) *error = "cannot read " + path;
+            return nullptr;
+        }
+        return Decode(ss.view(), key, error);
+    };
+}
 
 TexturePtr TextureAsset::Decode(std::string_view bytes, const std::string& key, std::string* error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -28,6 +54,8 @@ void TextureAsset::Register(ContentStore& store) {
         if (!src.ReadBytes(bytes, error)) return nullptr;
         TexturePtr texture = Decode(bytes, src.key, error);
         if (!texture) return nullptr;
+        texture->SetSource(SourceOf(src, bytes));
+        if (TextureResidency* residency = TextureResidency::Current()) residency->Track(texture);
         return std::make_unique<TextureAsset>(std::move(texture));
     });
 }

@@ -19,4 +19,6 @@ public:
     // A pack picture's file bytes as the store's loader makes them into a texture; null with
     // `error` set when they are no picture. Touches no GL and no store, so any thread may call it.
     static TexturePtr Decode(std::string_view bytes, const std::string& key, std::string* error);
+    // Reads the picture `key` again from the file at `path`, for Texture::SetSource.
+    static Texture::Source FileSource(std::string key, std::string path);
 };

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextureResidency.h"
 #include "game/content/TextureAsset.h"
 
 namespace SceneMap {
@@ -106,6 +107,8 @@ MapData ReadMap(const std::string& packRoot) {
         const std::string key = doc["atlas"].get<std::string>();
         std::string error;
         out.flagAtlas = DecodeAtlas(root, key, error);
+        out.atlasKey = key;
+        out.atlasPath = (root / key).string();
         if (!out.flagAtlas) out.problems.emplace_back(false, "Map: " + key + " does not load (" + error + ")");
     }
     if (!out.flagAtlas) out.problems.emplace_back(false, "Map: no flag atlas; each flag loads its own picture");
@@ -162,6 +165,11 @@ Countries BuildCountries(MapData data, Transform* mapParent, ContentStore& store
     }
     if (!data.read) return out;
     out.flagAtlas = data.flagAtlas;
+    if (out.flagAtlas) {
+        // Re-readable like the store's pictures: the residency budget may let it go in gameplay.
+        out.flagAtlas->SetSource(TextureAsset::FileSource(data.atlasKey, data.atlasPath));
+        if (TextureResidency* residency = TextureResidency::Current()) residency->Track(out.flagAtlas);
+    }
 
     bool first = true;
     for (CountryData& d : data.countries) {

@@ -62,6 +62,7 @@ struct MapData {
     bool whole = true;   // no country was left out
     std::vector<CountryData> countries;  // in world.json order
     TexturePtr flagAtlas;                // decoded, not uploaded; null without one
+    std::string atlasKey, atlasPath;     // where it reads itself back from once let go
     MapBorders::Outlines outlines;       // every country's outline, for the borders
     // What went wrong, logged by BuildCountries on the main thread, so the log reads the same
     // whatever the worker's timing: (true: error, false: warning, message).
