@@ -26,6 +26,7 @@
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/map/world/Country.h"
 #include "game/map/world/MapCamera.h"
+#include "engine/platform/DriveHooks.h"
 #include "game/map/world/MapManager.h"
 #include "game/map/world/PlaneMovement.h"
 #include "game/scene/PaletteState.h"
@@ -243,6 +244,10 @@ void GameStateSnapshot::Register() {
     SnapshotProviders::Register(GAME, [] { return Game(); });
     SnapshotProviders::Register(RECORD, [] { return Record(); });
     SnapshotProviders::Register(MAP, [] { return Map(); });
+    // Drive mode waits for the map read in the background before it answers about the scene.
+    DriveHooks::settle = [] {
+        if (MapManager::Instance) MapManager::Instance->EnsureCountries();
+    };
 }
 
 void GameStateSnapshot::Unregister() {
