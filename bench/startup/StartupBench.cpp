@@ -2,10 +2,13 @@
 // (BareFrame.cpp, built with this bench). Both run as whole processes, alternately, each timed from
 // its spawn to the line saying its first frame was shown; the peak memory is read at that moment.
 // The game runs on a fresh data folder each time (a new player, who starts in gameplay).
-// Goal: the game at most 1.5 times the bare program.
+// Goal: the game at most 1.5 times the bare program. FLAGTRAIL_BEFORE_EXE=<another build's
+// flagtrail> adds it to the same series (it must log the same mark), for before/after figures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,35 +79,59 @@ Run TimeToMarker(const std::vector<std::string>& args) {
     return r;
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// One alternating series: the bare program, then the game (and a baseline build of the game given
+// by FLAGTRAIL_BEFORE_EXE, e.g. main's, when set), each on the same pack and a fresh data folder.
 void StartupToFirstGameplayFrame(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / ("flagtrail-startup-" + std::to_string(::getpid()));
-    double bare = 0, game = 0, bareMB = 0, gameMB = 0;
-    int runs = 0;
-    for (auto _ : state) {
+    const char* beforeExe = std::getenv("FLAGTRAIL_BEFORE_EXE");
+    auto game = [&](const char* exe) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        return TimeToMarker({exe, "--headless", "--pack", FLAGTRAIL_PACK_DIR, "--data-dir", dir.string()});
+    };
+    std::vector<double> bare, after, before;
+    double bareMB = 0, afterMB = 0, beforeMB = 0;
+    for (auto _ : state) {
         const Run b = TimeToMarker({BARE_EXE});
-        const Run g = TimeToMarker({FLAGTRAIL_EXE, "--headless", "--data-dir", dir.string()});
-        if (!b.ok || !g.ok) {
-            state.SkipWithError(!b.ok ? "the bare program drew no frame" : "the game showed no gameplay frame");
+        const Run a = game(FLAGTRAIL_EXE);
+        const Run o = beforeExe ? game(beforeExe) : Run{0, 0, true};
+        if (!b.ok || !a.ok || !o.ok) {
+            state.SkipWithError(!b.ok ? "the bare program drew no frame" : "a game run showed no gameplay frame");
             break;
         }
-        bare += b.seconds;
-        game += g.seconds;
+        bare.push_back(b.seconds);
+        after.push_back(a.seconds);
         bareMB = std::max(bareMB, b.peakMB);
-        gameMB = std::max(gameMB, g.peakMB);
-        ++runs;
-        state.SetIterationTime(g.seconds);
+        afterMB = std::max(afterMB, a.peakMB);
+        if (beforeExe) {
+            before.push_back(o.seconds);
+            beforeMB = std::max(beforeMB, o.peakMB);
+        }
+        state.SetIterationTime(a.seconds);
     }
     std::filesystem::remove_all(dir);
-    if (runs == 0) return;
-    state.counters["bare_ms"] = 1000 * bare / runs;
-    state.counters["game_ms"] = 1000 * game / runs;
-    state.counters["ratio"] = game / bare;
+    if (bare.empty()) return;
+    // Medians: the machine is shared, and one slow start says little.
+    const double bareS = Median(bare), afterS = Median(after);
+    state.counters["bare_ms"] = 1000 * bareS;
+    state.counters["game_ms"] = 1000 * afterS;
+    state.counters["ratio"] = afterS / bareS;
     state.counters["bare_peak_MB"] = bareMB;
-    state.counters["game_peak_MB"] = gameMB;
+    state.counters["game_peak_MB"] = afterMB;
+    if (!before.empty()) {
+        const double beforeS = Median(before);
+        state.counters["before_ms"] = 1000 * beforeS;
+        state.counters["before_ratio"] = beforeS / bareS;
+        state.counters["before_peak_MB"] = beforeMB;
+    }
 }
-BENCHMARK(StartupToFirstGameplayFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartupToFirstGameplayFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 }  // namespace
 
 BENCHMARK_MAIN();

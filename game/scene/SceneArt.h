@@ -2,6 +2,11 @@
 // The scene's UI art: textures the content tool rasterised from content/ui/*.svg into the pack's
 // ui folder, made into sprites. A picture that is missing is logged once and comes back null, so
 // the object it was meant for draws as a plain shape instead of failing the scene.
+//
+// A picture is read from its file only when first drawn or read (Texture::Deferred): most of the
+// art belongs to popups the first frames never show, and a player starts in gameplay. Only its
+// size is read at once, from the file's header.
+#include <map>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -20,4 +25,5 @@ public:
 
 private:
     ContentStore& store;
+    std::map<std::string, TexturePtr> pictures;  // by pack key: one texture a picture, so sprites batch
 };
