@@ -194,6 +194,7 @@ void Texture::Compact() {
 
 bool Texture::IsOpaque() const {
     if (opaqueVersion == pixelVersion) return opaque;
+    Resident();  // a picture not read yet (or let go before this was asked) has no pixels to look at
     size_t n = static_cast<size_t>(w) * h;
     int c = Channels(fmt);
     bool all = fmt == TextureFormat::RGB;

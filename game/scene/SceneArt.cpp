@@ -34,9 +34,23 @@ TexturePtr SceneArt::TextureOf(const std::string& name) {
     const std::string path = (std::filesystem::path(store.root()) / key).string();
     int w = 0, h = 0;
     if (PngSize(path, w, h)) {
-        TexturePtr t = Texture::Deferred(w, h, TextureAsset::FileSource(key, path));
+        auto read = std::make_shared<Read>();
+        read->key = key;
+        read->path = path;
+        Texture::Source fromFile = TextureAsset::FileSource(key, path);
+        TexturePtr t = Texture::Deferred(w, h, [read, fromFile](std::string* error) {
+            if (TexturePtr early = read->Take()) return early;
+            return fromFile(error);
+        });
         t->name = key;
         if (TextureResidency* residency = TextureResidency::Current()) residency->Track(t);
+        {
+            std::lock_guard lock(queueMutex);
+            queue.push_back(read);
+        }
+        queued.notify_one();
+        reads.emplace_back(t, read);
+        if (!worker.joinable()) worker = std::thread([this] { Work(); });
         return pictures[key] = t;
     }
     // No readable header: the store says why (and a broken picture fails here, as it always did).
@@ -48,6 +62,61 @@ TexturePtr SceneArt::TextureOf(const std::string& name) {
         return nullptr;
     }
     return pictures[key] = asset->texture;
+}
+
+TexturePtr SceneArt::Read::Take() {
+    std::unique_lock lock(mutex);
+    if (state == State::Queued) {
+        state = State::Taken;  // the worker passes it over: the reader reads it itself
+        return nullptr;
+    }
+    done.wait(lock, [this] { return state != State::Reading; });
+    state = State::Taken;
+    return std::move(result);
+}
+
+void SceneArt::Work() {
+    for (;;) {
+        std::shared_ptr<Read> read;
+        {
+            std::unique_lock lock(queueMutex);
+            queued.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            read = std::move(queue.front());
+            queue.pop_front();
+        }
+        {
+            std::lock_guard lock(read->mutex);
+            if (read->state != Read::State::Queued) continue;
+            read->state = Read::State::Reading;
+        }
+        std::string error;
+        TexturePtr picture = TextureAsset::FileSource(read->key, read->path)(&error);  // null: the reader tries and says why
+        {
+            std::lock_guard lock(read->mutex);
+            read->result = std::move(picture);
+            read->state = Read::State::Read;
+        }
+        read->done.notify_all();
+    }
+}
+
+SceneArt::~SceneArt() {
+    {
+        std::lock_guard lock(queueMutex);
+        stopping = true;
+    }
+    queued.notify_all();
+    if (worker.joinable()) worker.join();
+    // What the worker finished goes to its texture now; the rest is read when first drawn.
+    for (auto& [texture, read] : reads) {
+        bool ready;
+        {
+            std::lock_guard lock(read->mutex);
+            ready = read->state == Read::State::Read && read->result;
+        }
+        if (ready) texture->Restore();
+    }
 }
 
 SpritePtr SceneArt::SpriteOf(const std::string& name, float pixelsPerUnit, Vector2 pivot) {

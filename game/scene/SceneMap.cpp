@@ -93,10 +93,9 @@ MapData ReadMap(const std::string& packRoot) {
     out.file = file.string();
     json doc;
     {
+        // Parsed from the stream: no copy of its 4 MB of text beside the document.
         std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        doc = in ? json::parse(text.str(), nullptr, false) : json();
+        if (in) doc = json::parse(in, nullptr, false);
     }
     if (!doc.is_object() || !doc.contains("countries") || !doc["countries"].is_array()) {
         out.problems.emplace_back(true, "Map: cannot read " + out.file + " (build the content pack, or point --pack at one)");
