@@ -49,6 +49,9 @@ TexturePtr TextureAsset::Decode(std::string_view bytes, const std::string& key, 
 }
 
 void TextureAsset::Register(ContentStore& store) {
+    // The PNG decoder is set up here, on the main thread, before any worker decodes a picture:
+    // SDL_image would otherwise set it up on first use, from whichever thread comes first.
+    IMG_Init(IMG_INIT_PNG);
     store.RegisterLoader(".png", [](AssetSource& src, LoadContext&, std::string* error) -> std::unique_ptr<Object> {
         std::string_view bytes;
         if (!src.ReadBytes(bytes, error)) return nullptr;

@@ -15,7 +15,7 @@ public:
 
     TexturePtr texture;  // never null
 
-    static void Register(ContentStore& store);
+    static void Register(ContentStore& store);  // also sets up the PNG decoder for Decode on any thread
     // A pack picture's file bytes as the store's loader makes them into a texture; null with
     // `error` set when they are no picture. Touches no GL and no store, so any thread may call it.
     static TexturePtr Decode(std::string_view bytes, const std::string& key, std::string* error);

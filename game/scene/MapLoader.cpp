@@ -1,19 +1,15 @@
 #include "game/scene/MapLoader.h"
 
-#include <SDL_image.h>
-
 #include <chrono>
 
+#include "engine/core/CloneMap.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
-#include "engine/core/CloneMap.h"
 #include "game/gameplay/GameManager.h"
 #include "game/map/world/MapManager.h"
 
 void MapLoader::Begin(const std::string& packRoot) {
-    // The PNG decoder is set up here, once, so the worker never races the main thread's loads to it.
-    IMG_Init(IMG_INIT_PNG);
     done = false;
     startFrame = Time::frameCount;
     worker.result = std::async(std::launch::async, [packRoot] { return SceneMap::ReadMap(packRoot); });
