@@ -40,6 +40,7 @@ void AppGame::Register(const AppOptions& o) {
     GameSceneOptions so;
     so.packDir = o.packDir;
     so.headless = o.headless;
+    so.steppedClock = o.headless || o.stepped;
     ServicesOptions services;
     services.remoteConfigUrl = o.remoteConfigUrl;
     services.databaseUrl = o.databaseUrl;
