@@ -17,7 +17,8 @@ struct RenderItem;
 }  // namespace detail
 
 enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
-enum class BlendMode { Alpha, Additive };
+// Opaque writes the texels as they are (no blending): for full-screen layers drawn first.
+enum class BlendMode { Alpha, Additive, Opaque };
 
 class RenderComponent : public Component {
 public:

@@ -389,8 +389,10 @@ void Renderer::DrawFrame() {
             }
             if (int(s.blend) != blend) {
                 blend = int(s.blend);
+                if (s.blend == BlendMode::Opaque) glDisable(GL_BLEND);
+                else glEnable(GL_BLEND);
                 if (s.blend == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                else if (s.blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             }
             if (int(s.stencil) != stencil) {
                 stencil = int(s.stencil);
@@ -411,6 +413,7 @@ void Renderer::DrawFrame() {
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindVertexArray(0);
 }

@@ -1,0 +1,19 @@
+#pragma once
+// The gameplay backgrounds of the pack (backgrounds/backgrounds.json), the settings popup and the
+// background chooser on their own canvas, the chooser's button beside the level caption, and the
+// theme ticket on the flight with its dialog on the map's canvas.
+#include <memory>
+
+#include "engine/core/Math.h"
+
+class SceneModule;
+
+namespace SceneBackgrounds {
+constexpr int CANVAS_ORDER = 14;  // above the achievements' popups (13), below the adverts (20)
+constexpr const char* INDEX = "backgrounds/backgrounds.json";
+constexpr float BUTTON_SIZE = 110;  // the chooser's button, right of the caption row
+constexpr int COLUMNS = 5;          // the chooser's grid
+constexpr Vector2 THUMB{168, 299};  // a thumbnail in the chooser, 9:16
+
+std::unique_ptr<SceneModule> Module();
+}  // namespace SceneBackgrounds
