@@ -1,13 +1,19 @@
 #include "game/scene/SceneBackgrounds.h"
 
+#include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/content/ContentStore.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Snapshot.h"
@@ -188,11 +194,11 @@ GameObject* BuildChooser(Transform* c, SceneArt& art, BackgroundManager* manager
     GameObject* popup = CreateUiObject("PopupBackground", c);
     Stretch(popup, {-SceneLayout::COLUMN_BLEED, 0});
     Picture(popup, nullptr, DIM);
-    GameObject* board = Child(popup->transform, "Board", {0.5f, 0.5f}, {0, 120}, {1020, 1000});
+    GameObject* board = Child(popup->transform, "Board", {0.5f, 0.5f}, {0, 120}, {1020, 1060});
     Picture(board, art.SpriteOf("panel"));
     Transform* b = board->transform;
-    Label(b, "TxtTitle", "BACKGROUNDS", 80, {0, 415}, {700, 110}, Color::White());
-    GameObject* grid = Child(b, "Grid", {0.5f, 0.5f}, {0, -50}, {960, 780});
+    Label(b, "TxtTitle", "BACKGROUNDS", 80, {0, 445}, {700, 110}, Color::White());
+    GameObject* grid = Child(b, "Grid", {0.5f, 0.5f}, {0, -100}, {960, 780});
     const auto& all = manager->gameObject->GetComponentsInChildren<Background>(true);
     int rows = (int(all.size()) + COLUMNS - 1) / COLUMNS;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -291,6 +297,8 @@ PopupWatchAdsTicket* BuildTicketPopup(Transform* canvas, SceneArt& art) {
     return dialog;
 }
 
+Handle<PopupWatchAdsTicket> ticketDialog;  // the scene's, for the drive command
+
 json Path(const GameObject* g) { return g ? json(ScenePath::Of(*g)) : json(nullptr); }
 
 // The "backgrounds" snapshot section (docs/drive.md).
@@ -357,6 +365,31 @@ json Snapshot(BackgroundManager* m, GameObject* setting, GameObject* chooser, Bu
     return j;
 }
 
+// The "audio" snapshot section: the settings as the record holds them and, on the silent backend,
+// the voices started since the previous snapshot (how loud each began and the last volume it was
+// given: a one-shot muted as it starts ends at 0) and those still sounding.
+json AudioSection(uint64_t& reported) {
+    json settings = json::object();
+    for (SettingKey k : {SettingKey::Sound, SettingKey::Music, SettingKey::Vibration})
+        settings[std::string(ToString(k))] = ButtonSetting::IsOn(k);
+    json j = {{"settings", settings}, {"backend", AudioBackend::Current().Name()}, {"started", nullptr}, {"playing", nullptr}};
+    auto* silent = dynamic_cast<SilentAudioBackend*>(&AudioBackend::Current());
+    if (!silent) return j;
+    json started = json::array();
+    for (const SilentAudioBackend::Start& s : silent->Started())
+        if (s.voice > reported) started.push_back({{"clip", s.clip},
+                               {"startVolume", std::round(s.startVolume * 1e4) / 1e4},
+                               {"volume", std::round(s.volume * 1e4) / 1e4},
+                               {"loop", s.loop}});
+    reported = silent->StartCount();
+    json playing = json::array();
+    for (const auto& [id, v] : silent->Voices())
+        playing.push_back({{"clip", v.clip ? v.clip->name : ""}, {"volume", std::round(v.volume * 1e4) / 1e4}, {"loop", v.loop}, {"paused", v.paused}});
+    j["started"] = started;
+    j["playing"] = playing;
+    return j;
+}
+
 class BackgroundsModule final : public SceneModule {
 public:
     const char* Name() const override { return "backgrounds"; }
@@ -379,12 +412,15 @@ public:
             ticket = BuildTicketButton(visit->transform, ctx.art);
             ticket->gameObject->AddComponent<ButtonSound>()->buttonSound = ctx.click;
             if (Transform* mapCanvas = visit->transform->parent()) dialog = BuildTicketPopup(mapCanvas, ctx.art);
+            ticketDialog = Handle<PopupWatchAdsTicket>(dialog);
         }
         Handle<BackgroundManager> m(manager);
         Handle<GameObject> s(setting), c(chooser);
         Handle<ButtonTicketFlyMap> t(ticket);
         Handle<PopupWatchAdsTicket> d(dialog);
         SnapshotProviders::Register("backgrounds", [m, s, c, t, d] { return Snapshot(m.Get(), s.Get(), c.Get(), t.Get(), d.Get()); });
+        auto reported = std::make_shared<uint64_t>(0);
+        SnapshotProviders::Register("audio", [reported] { return AudioSection(*reported); });
     }
 
     void Wire(SceneContext& ctx) override {
@@ -404,5 +440,24 @@ private:
     PopupWatchAdsTicket* dialog = nullptr;
 };
 }  // namespace
+
+json SceneBackgrounds::ShowTicket(const json& c) {
+    auto fail = [](const std::string& why) { return json{{"ok", false}, {"error", "ticket: " + why}}; };
+    BackgroundManager* m = BackgroundManager::Instance;
+    if (!ticketDialog || !m) return fail("the game scene has no ticket dialog");
+    Background* theme = nullptr;
+    if (c.contains("background")) {
+        auto id = c["background"].is_string() ? ParseBackgoundID(c["background"].get<std::string>()) : std::nullopt;
+        if (!id) return fail("\"background\" must name a background id, e.g. \"Japan\"");
+        theme = m->FindBackground(*id);
+        if (!theme) return fail(std::string(ToString(*id)) + " is not in the scene");
+    } else {
+        auto candidates = m->GetAllLockedBackground(true);
+        if (candidates.empty()) return fail("no background is left to offer");
+        theme = candidates[Random::Range(0, int(candidates.size()))];
+    }
+    ticketDialog->Show(theme);
+    return json{{"ok", true}, {"background", ToString(theme->data.id)}, {"path", Path(ticketDialog->gameObject)}};
+}
 
 std::unique_ptr<SceneModule> SceneBackgrounds::Module() { return std::make_unique<BackgroundsModule>(); }

@@ -4,6 +4,8 @@
 // theme ticket on the flight with its dialog on the map's canvas.
 #include <memory>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Math.h"
 
 class SceneModule;
@@ -16,4 +18,9 @@ constexpr int COLUMNS = 5;          // the chooser's grid
 constexpr Vector2 THUMB{168, 299};  // a thumbnail in the chooser, 9:16
 
 std::unique_ptr<SceneModule> Module();
+
+// The drive command "ticket": opens the ticket dialog on the map's canvas for the background
+// named by "background" (a BackgoundID name), else for one of the flight ticket's candidates.
+// The game's own flow never opens it: the flight's ticket button plays its advert directly.
+nlohmann::json ShowTicket(const nlohmann::json& command);
 }  // namespace SceneBackgrounds

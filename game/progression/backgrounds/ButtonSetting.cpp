@@ -15,6 +15,12 @@ void ButtonSetting::Awake() {
     if (!img) img = GetComponent<Image>();
 }
 
+// Shown again after a change made while hidden (or before its first frame): the right picture
+// from the first frame it is seen, without the vibration of UpdateDislpay.
+void ButtonSetting::OnEnable() {
+    if (img) img->sprite = IsOn(key) ? sprOn : sprOff;
+}
+
 void ButtonSetting::Start() { UpdateDislpay(); }
 
 void ButtonSetting::UpdateDislpay() {

@@ -23,5 +23,6 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
 };
