@@ -30,7 +30,11 @@ void SaveShot(const std::string& path) {
 }
 }  // namespace
 
-int RunApp(const AppOptions& o) {
+AppShell::AppShell(const AppOptions& options) : o(options) {}
+
+AppShell::~AppShell() = default;
+
+bool AppShell::Init() {
     QuitSignals::Install();
     if (!o.dataDir.empty()) Application::SetPersistentDataPath(o.dataDir);
     Debug::SetLogFile(Application::persistentDataPath() + "/log.txt");
@@ -41,7 +45,7 @@ int RunApp(const AppOptions& o) {
     }
     Application::SetTargetFrameRate(60);
 
-    auto platform = CreateSdlPlatform();
+    platform = CreateSdlPlatform();
     PlatformOptions po;
     po.width = o.width;
     po.height = o.height;
@@ -49,59 +53,79 @@ int RunApp(const AppOptions& o) {
     if (!platform->Init(po)) {
         if (!o.headless) {
             Debug::LogError("No window could be opened; try --headless");
-            return 1;
+            platform.reset();
+            code = 1;
+            return false;
         }
         Debug::LogError("Headless: no offscreen video; running without rendering");
         platform = CreateNullPlatform();
         platform->Init(po);
     }
     if (o.headless) Screen::SetSize(o.width, o.height);  // offscreen windows have no DPI scaling
-    bool canRender = platform->HasGL() && Renderer::InitGL();
+    canRender = platform->HasGL() && Renderer::InitGL();
     if (canRender) Debug::Log("Renderer: " + Renderer::glRendererName() + " via " + platform->name());
     else Debug::LogError("Renderer: no GL; frames are built but not drawn, screenshots fail");
     if (!o.headless) AudioBackend::UseMixer();
 
-    int code = 0;
-    {
-        World world(o.scene);
-        AppGame::Register(o);
-        AppScenes::RegisterBuiltIns();
-        if (!AppScenes::Build(world, o.scene)) {
-            code = 2;
-        } else if (o.autoplay > 0) {
-            code = AppGame::RunAutoplay(world, o, canRender);
-        } else if (o.drive) {
-            DriveSession session(world, canRender);
-            code = session.RunStdin(std::cout);
-        } else {
-            FramePacer pacer;
-            bool stepped = o.headless || o.stepped;
-            int frame = 0;
-            while (!QuitSignals::Check()) {
-                if (!platform->PumpEvents()) break;
-                if (!platform->windowShown() && !stepped) {
-                    // Minimised or hidden: nothing is drawn; the loop sleeps until an event, and
-                    // wakes a few times a second so the game clock's timers still come due.
-                    platform->WaitForEvents(HIDDEN_TICK);
-                    world.Step(std::min(pacer.WaitForNextFrame(), 0.25));
-                    continue;
-                }
-                double dt = pacer.WaitForNextFrame();
-                if (stepped) dt = Time::STEP;
-                world.Step(std::min(dt, 0.25));
-                if (canRender) Renderer::Render();
-                ++frame;
-                bool last = o.frames > 0 && frame >= o.frames;
-                if (last && !o.screenshot.empty()) SaveShot(o.screenshot);
-                platform->Present();
-                if (last) break;
-                if (o.headless && o.frames <= 0 && frame == 1)
-                    Debug::Log("Headless without --frames or --drive runs until killed");
-            }
-        }
-        Services::Shutdown();  // the SDK threads stop while the world they post to still exists
+    world = std::make_unique<World>(o.scene);
+    AppGame::Register(o);
+    AppScenes::RegisterBuiltIns();
+    if (!AppScenes::Build(*world, o.scene)) {
+        code = 2;
+        return false;
     }
+    pacer = std::make_unique<FramePacer>();
+    return true;
+}
+
+int AppShell::RunBlocking() {
+    if (o.autoplay > 0) return code = AppGame::RunAutoplay(*world, o, canRender);
+    if (o.drive) {
+        DriveSession session(*world, canRender);
+        return code = session.RunStdin(std::cout);
+    }
+    while (Frame()) {
+    }
+    return code;
+}
+
+bool AppShell::Frame() {
+    if (QuitSignals::Check() || !platform->PumpEvents()) return false;
+    bool stepped = o.headless || o.stepped;
+    if (!platform->windowShown() && !stepped) {
+        // Minimised or hidden: nothing is drawn; the loop sleeps until an event, and
+        // wakes a few times a second so the game clock's timers still come due.
+        platform->WaitForEvents(HIDDEN_TICK);
+        world->Step(std::min(pacer->WaitForNextFrame(), 0.25));
+        return true;
+    }
+    double dt = pacer->WaitForNextFrame();
+    if (stepped) dt = Time::STEP;
+    world->Step(std::min(dt, 0.25));
+    if (canRender) Renderer::Render();
+    ++frame;
+    bool last = o.frames > 0 && frame >= o.frames;
+    if (last && !o.screenshot.empty()) SaveShot(o.screenshot);
+    platform->Present();
+    if (last) return false;
+    if (o.headless && o.frames <= 0 && frame == 1) Debug::Log("Headless without --frames or --drive runs until killed");
+    return true;
+}
+
+int AppShell::Shutdown() {
+    if (world) {
+        Services::Shutdown();  // the SDK threads stop while the world they post to still exists
+        world.reset();
+    }
+    if (!platform) return code;
     Renderer::ShutdownGL();
     platform->Shutdown();
+    platform.reset();
     return QuitSignals::ExitCode(code);
+}
+
+int RunApp(const AppOptions& o) {
+    AppShell shell(o);
+    if (shell.Init()) shell.RunBlocking();
+    return shell.Shutdown();
 }

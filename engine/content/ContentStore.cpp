@@ -137,6 +137,12 @@ LoadState ContentStore::State(const std::string& key) const {
     return it == entries.end() ? LoadState::None : it->second.state;
 }
 
+const std::vector<std::string>& ContentStore::Dependencies(const std::string& key) const {
+    static const std::vector<std::string> none;
+    auto it = entries.find(CacheKey(key));
+    return it != entries.end() && it->second.state == LoadState::Loaded ? it->second.dependencies : none;
+}
+
 Object* ContentStore::Find(const std::string& key) const {
     auto it = entries.find(CacheKey(key));
     return it != entries.end() && it->second.state == LoadState::Loaded ? it->second.asset.get() : nullptr;
@@ -196,6 +202,8 @@ void ContentStore::Load(const std::string& cacheKey, Entry& e) {
         src = LocateInPack(cacheKey, &error);
     }
     std::unique_ptr<Object> asset;
+    std::vector<std::string> used;
+    ++reads;
     if (src) {
         const Loader& loader = LoaderFor(src->path);
         LoadContext ctx(display, this);
@@ -215,12 +223,14 @@ void ContentStore::Load(const std::string& cacheKey, Entry& e) {
                 }
             asset->name = AssetName(src->path, suffix);
         }
+        used = ctx.dependencies();
     }
     e.busy = false;
     if (asset) {
         e.asset = std::move(asset);
         e.state = LoadState::Loaded;
         e.error.clear();
+        e.dependencies = std::move(used);
     } else {
         e.state = LoadState::Failed;
         e.error = error;

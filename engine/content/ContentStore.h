@@ -78,6 +78,10 @@ public:
     bool HoldsLoad(const ContentReference& ref) const { return State(ref.key) != LoadState::None; }
     Object* AssetOf(const ContentReference& ref) const { return Find(ref.key); }
     size_t PendingCount() const { return pending.size(); }
+    // The keys a loaded asset loaded while it was read (a template's pictures), in first-use
+    // order; empty for an asset not loaded. They stay loaded as long as it does.
+    const std::vector<std::string>& Dependencies(const std::string& key) const;
+    int ReadCount() const { return reads; }  // loads tried so far, failed ones included
 
     ModulePhase Phase() const override { return ModulePhase::Content; }
     void Update() override;
@@ -87,6 +91,7 @@ private:
         LoadState state = LoadState::None;
         std::unique_ptr<Object> asset;
         std::string error;
+        std::vector<std::string> dependencies;
         bool busy = false;  // being read now: a reference back to it is a cycle
     };
     struct Request {
@@ -112,4 +117,5 @@ private:
     Loader textLoader;
     std::map<std::string, Entry> entries;
     std::vector<Request> pending;  // in request order, so also in frame order
+    int reads = 0;
 };

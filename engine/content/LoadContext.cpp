@@ -1,5 +1,7 @@
 #include "engine/content/LoadContext.h"
 
+#include <algorithm>
+
 #include "engine/content/ContentStore.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +14,7 @@ Object* LoadContext::LoadDependency(const std::string& key) {
     std::string error;
     Object* asset = store->LoadNow(key, &error);
     if (!asset) Warn("cannot load '" + key + "': " + error);
+    else if (std::find(used.begin(), used.end(), key) == used.end()) used.push_back(key);
     return asset;
 }
 

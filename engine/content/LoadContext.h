@@ -34,7 +34,11 @@ public:
 
     void RunAfterLoad();  // called by the prefab reader
 
+    // The keys LoadDependency loaded, in first-use order: what the asset being read uses.
+    const std::vector<std::string>& dependencies() const { return used; }
+
 private:
     std::vector<std::function<void()>> afterLoad;
+    std::vector<std::string> used;
     int warnings = 0;
 };

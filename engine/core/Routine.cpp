@@ -5,17 +5,21 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(handle_type h) noexcept {
+// Control passes between a routine and the one it awaits through the resumer's loop (the `hop`
+// flag), not by returning a handle: that would need tail calls, which not every browser has.
+void Routine::FinalAwaiter::await_suspend(handle_type h) noexcept {
     auto& p = h.promise();
     // A chain that was stopped in this step (it threw, its host went away, StopCoroutine) ends
     // here: the awaiting routine stays suspended and is swept with the rest of the chain.
     bool stopped = p.state && p.state->stopped;
     if (p.continuation && !stopped) {
-        if (p.state) p.state->leaf = p.continuation;
-        return p.continuation;
+        if (p.state) {
+            p.state->leaf = p.continuation;
+            p.state->hop = true;
+        }
+        return;
     }
     if (p.state && !p.continuation) p.state->done = true;
-    return std::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -43,18 +47,18 @@ Routine::~Routine() {
     if (h) h.destroy();
 }
 
-std::coroutine_handle<> Routine::await_suspend(handle_type parent) noexcept {
+void Routine::await_suspend(handle_type parent) noexcept {
     auto& p = h.promise();
     p.state = parent.promise().state;
     p.continuation = parent;
     // Awaiting is a suspension point like any other: a chain stopped earlier in this step does
     // not start the child.
-    if (p.state && p.state->stopped) return std::noop_coroutine();
-    if (p.state) p.state->leaf = h;
-    return h;
+    if (!p.state || p.state->stopped) return;
+    p.state->leaf = h;
+    p.state->hop = true;
 }
 
-void detail::Suspend(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double until,
+void detail::Suspend(coro::coroutine_handle<Routine::promise_type> h, WaitKind kind, double until,
                      std::function<bool()> pred) {
     auto* s = h.promise().state;
     if (!s) return;
@@ -65,23 +69,23 @@ void detail::Suspend(std::coroutine_handle<Routine::promise_type> h, WaitKind ki
     s->predicate = std::move(pred);
 }
 
-void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+void WaitForSeconds::await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
     detail::Suspend(h, detail::WaitKind::Seconds, Time::timeAsDouble + seconds);
 }
-void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+void WaitForSecondsRealtime::await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
     detail::Suspend(h, detail::WaitKind::SecondsRealtime, Time::unscaledTimeAsDouble + seconds);
 }
-void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+void NextFrame::await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
     detail::Suspend(h, detail::WaitKind::NextFrame, 0);
 }
 float NextFrame::await_resume() const noexcept { return Time::deltaTime; }
-void WaitForEndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+void WaitForEndOfFrame::await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
     detail::Suspend(h, detail::WaitKind::EndOfFrame, 0);
 }
-void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+void WaitUntil::await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
     detail::Suspend(h, detail::WaitKind::Until, 0, predicate);
 }
-void WaitWhile::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+void WaitWhile::await_suspend(coro::coroutine_handle<Routine::promise_type> h) {
     auto p = predicate;
     detail::Suspend(h, detail::WaitKind::Until, 0, [p] { return !p(); });
 }

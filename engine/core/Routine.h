@@ -9,10 +9,11 @@
 // went away) ends with the child: the parent is not resumed, and a stopped parent does not start
 // a child it awaits. Parameters go by value or borrowed pointer: a reference to a temporary
 // dangles after the first co_await.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "engine/core/CoroutineCompat.h"
 
 namespace detail {
 struct RoutineState;
@@ -21,19 +22,19 @@ struct RoutineState;
 class Routine {
 public:
     struct promise_type;
-    using handle_type = std::coroutine_handle<promise_type>;
+    using handle_type = coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(handle_type h) noexcept;
+        void await_suspend(handle_type h) noexcept;
         void await_resume() const noexcept {}
     };
 
     struct promise_type {
         detail::RoutineState* state = nullptr;  // shared by a routine and the ones it awaits
-        std::coroutine_handle<> continuation;   // the awaiting routine, when nested
+        coro::coroutine_handle<> continuation;   // the awaiting routine, when nested
         Routine get_return_object() { return Routine(handle_type::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
@@ -46,7 +47,7 @@ public:
 
     // Awaiting a routine runs it inside the awaiting one.
     bool await_ready() const noexcept { return !h || h.done(); }
-    std::coroutine_handle<> await_suspend(handle_type parent) noexcept;
+    void await_suspend(handle_type parent) noexcept;
     void await_resume() const noexcept {}
 
     handle_type Release() {
@@ -70,8 +71,9 @@ struct Coroutine {
 namespace detail {
 enum class WaitKind { NextFrame, Seconds, SecondsRealtime, Until, EndOfFrame };
 struct RoutineState {
-    std::coroutine_handle<> root;
-    std::coroutine_handle<> leaf;  // the innermost suspended routine, resumed next
+    coro::coroutine_handle<> root;
+    coro::coroutine_handle<> leaf;  // the innermost suspended routine, resumed next
+    bool hop = false;              // control passes to `leaf` now: a child starts or returns
     WaitKind wait = WaitKind::NextFrame;
     double until = 0;              // seconds on the scaled or unscaled clock
     int waitFrame = 0;             // frame in which the wait began: never resumed in that frame
@@ -81,7 +83,7 @@ struct RoutineState {
     bool running = false;
 };
 // Suspends the awaiting routine: records the wait in its state.
-void Suspend(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double until,
+void Suspend(coro::coroutine_handle<Routine::promise_type> h, WaitKind kind, double until,
              std::function<bool()> pred = {});
 }  // namespace detail
 
@@ -90,7 +92,7 @@ struct WaitForSeconds {
     float seconds;
     explicit WaitForSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 };
 
@@ -98,21 +100,21 @@ struct WaitForSecondsRealtime {
     float seconds;
     explicit WaitForSecondsRealtime(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 };
 
 // Resumes in the next frame, after Update; yields that frame's scaled delta time.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h);
     float await_resume() const noexcept;
 };
 
 // Resumes at the end of the current frame (after LateUpdate).
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 };
 
@@ -120,7 +122,7 @@ struct WaitUntil {
     std::function<bool()> predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     bool await_ready() const { return predicate(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 };
 
@@ -128,6 +130,6 @@ struct WaitWhile {
     std::function<bool()> predicate;
     explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
     bool await_ready() const { return !predicate(); }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h);
     void await_resume() const noexcept {}
 };

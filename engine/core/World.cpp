@@ -181,7 +181,11 @@ void World::Resume(RoutineEntry& e) {
     if (s->done || s->stopped || s->running) return;
     s->running = true;
     s->predicate = nullptr;
-    s->leaf.resume();
+    // One step of the chain: a child started or finished in it hands over to the next routine.
+    do {
+        s->hop = false;
+        s->leaf.resume();
+    } while (s->hop && !s->stopped);
     // `e` may have moved if routines grew: only touch the state, which is stable.
     s->running = false;
 }
@@ -221,7 +225,7 @@ void World::TickRoutines(bool endOfFrame) {
 
 void World::SweepRoutines() {
     // Frames are destroyed here only, never while one of them might be on the stack.
-    std::vector<std::coroutine_handle<>> dead;
+    std::vector<coro::coroutine_handle<>> dead;
     std::erase_if(routines, [&](RoutineEntry& e) {
         if (e.state->running) return false;
         if (e.state->done || e.state->stopped) {

@@ -7,6 +7,9 @@
 double FramePacer::WaitForNextFrame() {
     int fps = Application::targetFrameRate();
     auto now = Clock::now();
+#ifdef __EMSCRIPTEN__
+    fps = 0;  // the browser calls each frame at the display's rate: nothing to wait for
+#endif
     if (fps > 0) {
         auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         due += period;

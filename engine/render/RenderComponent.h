@@ -17,8 +17,7 @@ struct RenderItem;
 }  // namespace detail
 
 enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
-// Opaque writes the texels as they are (no blending): for full-screen layers drawn first.
-enum class BlendMode { Alpha, Additive, Opaque };
+enum class BlendMode { Alpha, Additive };
 
 class RenderComponent : public Component {
 public:

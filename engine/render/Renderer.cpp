@@ -21,8 +21,16 @@ struct GLState {
     uint64_t generation = 0;
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
     GLint uViewProj = -1, uTex = -1, uAlphaCutoff = -1;
+    // The same shader without the cut-out test, for every draw that discards nothing: a fragment
+    // shader that may discard keeps a software rasteriser off its fast paths for opaque draws.
+    GLuint plainProgram = 0;
+    GLint uPlainViewProj = -1, uPlainTex = -1;
     int uploads = 0;
 };
+bool& FillSavingOn() {
+    static bool on = true;
+    return on;
+}
 GLState& G() {
     static GLState g;
     return g;
@@ -45,6 +53,17 @@ void main() {
     gl_Position = uViewProj * vec4(aPos, 0.0, 1.0);
     vUV = aUV;
     vColor = aColor;
+}
+)";
+
+const char* PLAIN_FRAGMENT_SHADER = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUV) * vColor;
 }
 )";
 
@@ -76,6 +95,33 @@ GLuint Compile(GLenum type, const char* src) {
         return 0;
     }
     return s;
+}
+
+// The vertex shader with one fragment shader; 0 and a log line on failure.
+GLuint Link(const char* fragment) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Debug::LogError(std::string("Renderer: shader program does not link: ") + log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 void ApplyStencil(detail::StencilMode m) {
@@ -149,21 +195,10 @@ void CountTextureUpload() { ++G().uploads; }
 bool Renderer::InitGL() {
     auto& g = G();
     if (g.ready) return true;
-    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    if (!vs || !fs) return false;
-    g.program = glCreateProgram();
-    glAttachShader(g.program, vs);
-    glAttachShader(g.program, fs);
-    glLinkProgram(g.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(g.program, sizeof log, nullptr, log);
-        Debug::LogError(std::string("Renderer: shader program does not link: ") + log);
+    g.program = Link(FRAGMENT_SHADER);
+    if (!g.program) return false;
+    g.plainProgram = Link(PLAIN_FRAGMENT_SHADER);
+    if (!g.plainProgram) {
         glDeleteProgram(g.program);
         g.program = 0;
         return false;
@@ -171,6 +206,8 @@ bool Renderer::InitGL() {
     g.uViewProj = glGetUniformLocation(g.program, "uViewProj");
     g.uTex = glGetUniformLocation(g.program, "uTex");
     g.uAlphaCutoff = glGetUniformLocation(g.program, "uAlphaCutoff");
+    g.uPlainViewProj = glGetUniformLocation(g.plainProgram, "uViewProj");
+    g.uPlainTex = glGetUniformLocation(g.plainProgram, "uTex");
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -196,6 +233,7 @@ void Renderer::ShutdownGL() {
     glDeleteBuffers(1, &g.ibo);
     glDeleteVertexArrays(1, &g.vao);
     glDeleteProgram(g.program);
+    glDeleteProgram(g.plainProgram);
     uint64_t gen = g.generation;
     g = GLState{};
     g.generation = gen;
@@ -227,6 +265,9 @@ void Renderer::UnregisterOverlay(OverlayRenderer* o) {
 }
 
 const RenderStats& Renderer::stats() { return Frame().stats; }
+FrameFill Renderer::MeasureFill() { return detail::MeasureFill(Frame()); }
+void Renderer::SetFillSaving(bool on) { FillSavingOn() = on; }
+bool Renderer::fillSaving() { return FillSavingOn(); }
 const detail::FrameData& Renderer::frame() { return Frame(); }
 
 void Renderer::BuildFrame() {
@@ -310,11 +351,19 @@ void Renderer::BuildFrame() {
         f.passes.push_back(pass);
     }
 
-    // Stats as GL will see them: empty batches are not drawn; a bind happens when the texture changes.
+    if (FillSavingOn()) SaveFill(f);
+
+    // Stats as GL will see them: empty and hidden batches are not drawn; a bind happens when the
+    // texture changes.
     const Texture* bound = nullptr;
     for (const Batch& bt : f.batches) {
         if (bt.indexCount == 0) continue;
+        if (bt.hidden) {
+            ++f.stats.hiddenBatches;
+            continue;
+        }
         ++f.stats.drawCalls;
+        if (bt.opaque) ++f.stats.opaqueBatches;
         if (bt.state.stencil == StencilMode::MaskAdd || bt.state.stencil == StencilMode::MaskRemove) ++f.stats.maskWrites;
         if (bt.state.texture != bound) {
             ++f.stats.textureBinds;
@@ -330,6 +379,7 @@ void Renderer::DrawFrame() {
     auto& g = G();
     if (!g.ready) return;
     FrameData& f = Frame();
+    const bool saved = f.fillSaved;
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -340,22 +390,28 @@ void Renderer::DrawFrame() {
     glViewport(0, 0, f.width, f.height);
     glClearStencil(0);
     // Black where no camera draws; skipped when the first camera clears the whole screen anyway
-    // (a full-screen clear is a real cost on software rasterisers).
+    // (a full-screen clear is a real cost on software rasterisers), or opaque draws cover it.
     bool firstCoversAll = !f.passes.empty() && f.passes[0].clearColor && f.passes[0].viewport == RectInt{0, 0, f.width, f.height};
-    if (!firstCoversAll) {
+    if (saved ? f.clearScreen : !firstCoversAll) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
-    glUseProgram(g.program);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, f.vertices.size() * sizeof(Vertex), f.vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, f.indices.size() * sizeof(uint32_t), f.indices.data(), GL_STREAM_DRAW);
+    if (saved) {
+        glUseProgram(g.plainProgram);
+        glUniform1i(g.uPlainTex, 0);
+    }
+    glUseProgram(g.program);
     glUniform1i(g.uTex, 0);
+    GLuint program = g.program;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
+    bool blending = true;
     glEnable(GL_SCISSOR_TEST);
 
     for (const Pass& p : f.passes) {
@@ -363,15 +419,19 @@ void Renderer::DrawFrame() {
         glScissor(p.viewport.x, p.viewport.y, p.viewport.width, p.viewport.height);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         // A full-screen clear without the scissor takes the driver's fast path.
-        bool full = p.viewport == RectInt{0, 0, f.width, f.height};
-        if (full) glDisable(GL_SCISSOR_TEST);
-        if (p.clearColor) {
-            glClearColor(p.background.r, p.background.g, p.background.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        } else {
-            glClear(GL_STENCIL_BUFFER_BIT);  // masks belong to one camera
+        GLbitfield clear = (p.clearColor ? GL_COLOR_BUFFER_BIT : 0) | (!saved || p.clearStencil ? GL_STENCIL_BUFFER_BIT : 0);
+        if (clear) {
+            bool full = p.viewport == RectInt{0, 0, f.width, f.height};
+            if (full) glDisable(GL_SCISSOR_TEST);
+            if (p.clearColor) glClearColor(p.background.r, p.background.g, p.background.b, 1);
+            glClear(clear);
+            if (full) glEnable(GL_SCISSOR_TEST);
         }
-        if (full) glEnable(GL_SCISSOR_TEST);
+        if (saved) {
+            glUseProgram(g.plainProgram);
+            glUniformMatrix4fv(g.uPlainViewProj, 1, GL_FALSE, &p.viewProj[0][0]);
+            glUseProgram(program = g.program);
+        }
         glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, &p.viewProj[0][0]);
 
         Texture* bound = nullptr;
@@ -381,24 +441,31 @@ void Renderer::DrawFrame() {
         bool clipped = false;
         for (uint32_t i = p.firstBatch; i < p.firstBatch + p.batchCount; ++i) {
             const Batch& bt = f.batches[i];
-            if (bt.indexCount == 0) continue;
+            if (bt.indexCount == 0 || bt.hidden) continue;
             const DrawState& s = bt.state;
             if (s.texture != bound) {
                 s.texture->GLHandle();  // binds, uploading first when the pixels changed
                 bound = s.texture;
             }
+            if (saved) {
+                GLuint want = s.alphaCutoff < 0 ? g.plainProgram : g.program;
+                if (want != program) glUseProgram(program = want);
+                if (blending == bt.opaque) {
+                    blending = !bt.opaque;
+                    if (blending) glEnable(GL_BLEND);
+                    else glDisable(GL_BLEND);
+                }
+            }
             if (int(s.blend) != blend) {
                 blend = int(s.blend);
-                if (s.blend == BlendMode::Opaque) glDisable(GL_BLEND);
-                else glEnable(GL_BLEND);
                 if (s.blend == BlendMode::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                else if (s.blend == BlendMode::Alpha) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             }
             if (int(s.stencil) != stencil) {
                 stencil = int(s.stencil);
                 ApplyStencil(s.stencil);
             }
-            if (s.alphaCutoff != cutoff) {
+            if (program == g.program && s.alphaCutoff != cutoff) {
                 cutoff = s.alphaCutoff;
                 glUniform1f(g.uAlphaCutoff, cutoff);
             }
@@ -411,9 +478,9 @@ void Renderer::DrawFrame() {
                            reinterpret_cast<void*>(uintptr_t(bt.firstIndex) * sizeof(uint32_t)));
         }
     }
+    glEnable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
-    glEnable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindVertexArray(0);
 }

@@ -25,6 +25,17 @@ struct RenderStats {
     int renderers = 0;  // renderers drawn (a renderer seen by two cameras counts twice)
     int maskWrites = 0; // stencil draws of sprite masks
     int culled = 0;     // renderers skipped as wholly outside a camera's view (counted per camera)
+    int opaqueBatches = 0;  // drawn without blending
+    int hiddenBatches = 0;  // built but not drawn: nothing of them could show
+    int clearsSkipped = 0;  // colour clears left out because opaque draws cover them
+};
+
+// What a frame rasterises, from its batches: fragments per screen pixel is the overdraw.
+struct FrameFill {
+    double fragments = 0;      // every drawn triangle's pixels inside its viewport and scissor
+    double maskFragments = 0;  // of which stencil writes of masks
+    double screenPixels = 0;
+    double overdraw() const { return screenPixels > 0 ? fragments / screenPixels : 0; }
 };
 
 struct CapturedFrame {
@@ -48,6 +59,13 @@ public:
     static void Render();      // both
 
     static const RenderStats& stats();  // of the last built frame
+    static FrameFill MeasureFill();      // of the last built frame; CPU only
+
+    // Fill savings (on by default; see engine/render/README.md): opaque batches drawn without
+    // blending, draws that cannot show left out, mask-bound draws clipped to their masks, needless
+    // clears dropped. Off draws every batch as built, blended, for comparisons.
+    static void SetFillSaving(bool on);
+    static bool fillSaving();
     static const detail::FrameData& frame();
 
     // Reads the default framebuffer (after Render, before the swap); empty without GL.

@@ -24,5 +24,4 @@ void SpriteRenderer::Describe(nlohmann::json& out) const {
     out["sprite"] = sprite ? sprite->name : "";
     out["color"] = detail::ColorJson(color);
     out["alpha"] = detail::Round4(color.a);
-    if (blend != BlendMode::Alpha) out["blend"] = blend == BlendMode::Opaque ? "Opaque" : "Additive";
 }

@@ -8,9 +8,12 @@
 #include <cstring>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Time.h"
 #include "engine/render/detail/GL.h"
 
 namespace {
+uint64_t restores = 0;
+
 int Channels(TextureFormat f) {
     switch (f) {
         case TextureFormat::Alpha: return 1;
@@ -112,6 +115,7 @@ void Texture::ExpandToRGBA(std::vector<uint8_t>& out) const {
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
+    Resident();
     if (fmt == TextureFormat::RGBA) return data;
     if (expandedVersion != pixelVersion || expanded.empty()) {
         ExpandToRGBA(expanded);
@@ -121,6 +125,8 @@ const std::vector<uint8_t>& Texture::pixels() const {
 }
 
 std::vector<uint8_t>& Texture::MutablePixels() {
+    Resident();
+    Changed();
     if (fmt != TextureFormat::RGBA) {
         std::vector<uint8_t> rgba;
         ExpandToRGBA(rgba);
@@ -133,12 +139,15 @@ std::vector<uint8_t>& Texture::MutablePixels() {
 }
 
 std::vector<uint8_t>& Texture::MutableData() {
+    Resident();
+    Changed();
     std::vector<uint8_t>().swap(expanded);
     ++pixelVersion;
     return data;
 }
 
 void Texture::Compact() {
+    Resident();
     if (fmt != TextureFormat::RGBA) return;
     size_t n = static_cast<size_t>(w) * h;
     bool white = true, grey = true, opaque = true;
@@ -172,7 +181,24 @@ void Texture::Compact() {
     ++pixelVersion;
 }
 
+bool Texture::IsOpaque() const {
+    if (opaqueVersion == pixelVersion) return opaque;
+    size_t n = static_cast<size_t>(w) * h;
+    int c = Channels(fmt);
+    bool all = fmt == TextureFormat::RGB;
+    if (!all && data.size() >= n * c) {
+        // Alpha is the last channel of every format that has one.
+        const uint8_t* a = data.data() + (c - 1);
+        all = true;
+        for (size_t i = 0; i < n && all; ++i) all = a[i * c] == 255;
+    }
+    opaque = all && n > 0;
+    opaqueVersion = pixelVersion;
+    return opaque;
+}
+
 Color Texture::GetPixel(int x, int y) const {
+    Resident();
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
     uint8_t p[4];
@@ -181,6 +207,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 uint8_t Texture::GetAlpha(int x, int y) const {
+    Resident();
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
     size_t i = static_cast<size_t>(y) * w + x;
@@ -195,6 +222,8 @@ uint8_t Texture::GetAlpha(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
+    Resident();
+    Changed();
     if (fmt != TextureFormat::RGBA) MutablePixels();
     uint8_t* p = data.data() + (static_cast<size_t>(y) * w + x) * 4;
     auto ch = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
@@ -204,12 +233,60 @@ void Texture::SetPixel(int x, int y, Color c) {
     p[3] = ch(c.a);
 }
 
-void Texture::Apply() { ++pixelVersion; }
+void Texture::Apply() {
+    Changed();
+    ++pixelVersion;
+}
+
+void Texture::Changed() { changedByCode = true; }
+
+bool Texture::Release() {
+    if (released) return true;
+    if (!reread || changedByCode) return false;
+    std::vector<uint8_t>().swap(data);
+    std::vector<uint8_t>().swap(expanded);
+    if (glId && detail::GLReady() && glGeneration == detail::GLGeneration()) glDeleteTextures(1, &glId);
+    glId = 0;
+    released = true;
+    return true;
+}
+
+bool Texture::Restore() const {
+    if (!released) return true;
+    released = false;
+    std::string error;
+    TexturePtr again;
+    try {
+        again = reread(&error);
+    } catch (const std::exception& ex) {
+        error = ex.what();
+    }
+    ++restores;
+    if (again && again->w == w && again->h == h) {
+        again->Resident();
+        // The source gives what was loaded; this texture keeps the compact form it had.
+        if (fmt != TextureFormat::RGBA && again->fmt == TextureFormat::RGBA) again->Compact();
+        fmt = again->fmt;
+        data = std::move(again->data);
+        return true;
+    }
+    if (again && error.empty())
+        error = "it is " + std::to_string(again->w) + "x" + std::to_string(again->h) + " now, not " + std::to_string(w) +
+                "x" + std::to_string(h);
+    Debug::LogError("Texture: cannot read " + (name.empty() ? std::string("a released picture") : name) + " again: " +
+                    (error.empty() ? "no picture came back" : error) + "; it shows transparent");
+    data.assign(static_cast<size_t>(w) * h * Channels(fmt), 0);
+    return false;
+}
+
+uint64_t Texture::RestoreCount() { return restores; }
 
 bool Texture::SavePNG(const std::string& path) const { return WritePNG(path, w, h, pixels().data()); }
 
 unsigned Texture::GLHandle() {
     if (!detail::GLReady()) return 0;
+    drawnFrame = Time::frameCount;
+    Resident();
     if (glId && glGeneration != detail::GLGeneration()) glId = 0;  // made in a context that is gone
     bool fresh = false;
     if (!glId) {
@@ -251,11 +328,23 @@ unsigned Texture::GLHandle() {
                 break;
             case TextureFormat::RGBA: break;
         }
+#ifdef __EMSCRIPTEN__
+        // WebGL2 has no texture swizzle: compact layouts go up as their RGBA expansion.
+        (void)swz;
+        if (fmt != TextureFormat::RGBA) {
+            std::vector<uint8_t> rgba;
+            ExpandToRGBA(rgba);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, data.data());
+        }
+#else
         glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, layout, GL_UNSIGNED_BYTE, data.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swz[0]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swz[1]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swz[2]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swz[3]);
+#endif
         uploadedVersion = pixelVersion;
         detail::CountTextureUpload();
     }

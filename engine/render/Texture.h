@@ -4,7 +4,10 @@
 // Compact() may shrink it to fewer channels (white masks keep only alpha, grey masks grey+alpha,
 // opaque pictures RGB) on the CPU and in GL; it samples exactly as before through GL swizzles.
 // Row 0 is the BOTTOM row, as in GL and as sprite rects count (origin bottom-left).
+// A picture that can be read again from where it came from (SetSource) may let its pixels go,
+// on the CPU and in GL (Release); any later read or draw reads it again, the same size and pixels.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +59,10 @@ public:
     std::vector<uint8_t>& MutableData();
     size_t StoredBytes() const { return data.size(); }  // CPU bytes held for the pixels
 
+    // Every pixel's alpha is 255: the renderer may draw it without blending. Worked out again
+    // after the pixels change (one pass, stopping at the first see-through pixel).
+    bool IsOpaque() const;
+
     Color GetPixel(int x, int y) const;  // clamped to the edges
     uint8_t GetAlpha(int x, int y) const;
     void SetPixel(int x, int y, Color c);  // out of range: ignored
@@ -68,15 +75,45 @@ public:
     unsigned GLHandle();
     uint64_t version() const { return pixelVersion; }
 
+    // Reads the same picture again: a texture of the same size (any format; it is compacted if
+    // this one was), or null with `error` set.
+    using Source = std::function<TexturePtr(std::string* error)>;
+    void SetSource(Source source) {  // the pixels as they are now are what the source gives
+        reread = std::move(source);
+        changedByCode = false;
+    }
+    bool HasSource() const { return static_cast<bool>(reread); }
+    // Lets the pixels and the GL storage go; the next read or draw reads the source again. Refused
+    // (false) without a source and once the pixels were changed by code, which the source does
+    // not know. True also when already released.
+    bool Release();
+    bool resident() const { return !released; }
+    // Reads the picture again now if it was released (done by every reader on its own). False,
+    // with an error line, when the source fails: the texture is then transparent.
+    bool Restore() const;
+    int lastDrawnFrame() const { return drawnFrame; }  // Time::frameCount of the last GLHandle; -1 never
+    static uint64_t RestoreCount();                   // pictures read again so far, for tests and benches
+
 private:
     void ExpandToRGBA(std::vector<uint8_t>& out) const;
+    void Changed();  // by code: the source no longer gives these pixels
+    void Resident() const {
+        if (released) Restore();
+    }
 
     int w, h;
-    TextureFormat fmt = TextureFormat::RGBA;
-    std::vector<uint8_t> data;  // channels of fmt per pixel
+    // A released texture reads its source back from const readers too, so these three follow it.
+    mutable TextureFormat fmt = TextureFormat::RGBA;
+    mutable std::vector<uint8_t> data;  // channels of fmt per pixel; empty while released
+    mutable bool released = false;
+    Source reread;
+    bool changedByCode = false;
+    int drawnFrame = -1;
     mutable std::vector<uint8_t> expanded;  // RGBA copy of a compact texture, made when pixels() asks
     mutable uint64_t expandedVersion = 0;
     uint64_t pixelVersion = 1;
+    mutable uint64_t opaqueVersion = 0;  // the pixelVersion `opaque` was worked out for
+    mutable bool opaque = false;
     uint64_t uploadedVersion = 0;
     unsigned glId = 0;
     uint64_t glGeneration = 0;  // which GL context the handle belongs to

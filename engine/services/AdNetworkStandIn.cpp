@@ -349,6 +349,26 @@ void AdNetworkStandIn::Hide(uint64_t id) {
     if (services.IsMainThread()) SyncViews();
 }
 
+void AdNetworkStandIn::SetNote(uint64_t id, std::string note) {
+    std::lock_guard g(lock);
+    if (Slot* s = Find(id)) s->note = std::move(note);
+}
+
+void AdNetworkStandIn::SetPosition(uint64_t id, BannerPosition position) {
+    {
+        std::lock_guard g(lock);
+        Slot* s = Find(id);
+        if (!s || IsFullscreen(s->format) || s->position == position) return;
+        s->position = position;
+    }
+    if (!services.IsMainThread()) return;
+    if (auto it = views.find(id); it != views.end()) {  // drawn anew at its new place
+        DestroyView(it->second);
+        views.erase(it);
+    }
+    SyncViews();
+}
+
 void AdNetworkStandIn::Click(uint64_t id) {
     std::lock_guard g(lock);
     Slot* s = Find(id);
@@ -412,6 +432,7 @@ void AdNetworkStandIn::SyncViews() {
             w.look.revenue = full ? s.shownRevenue : s.adRevenue;
             w.look.size = s.size;
             w.look.position = s.position;
+            w.look.note = s.note;
             wanted.push_back(std::move(w));
         }
     }

@@ -66,6 +66,9 @@ public:
     // Banner: shown while it has an ad; `placement` is ignored (the banner's own is used).
     void Show(uint64_t slot, const std::string& placement = {});
     void Hide(uint64_t slot);   // banners
+    // A banner's line on its test advert ("COLLAPSIBLE"); its next ad shows it.
+    void SetNote(uint64_t slot, std::string note);
+    void SetPosition(uint64_t slot, BannerPosition position);  // banners; main thread
     void Click(uint64_t slot);  // a tap on the advert
     bool Close(uint64_t slot);  // its close button; false when it is not on screen
 
@@ -93,6 +96,7 @@ private:
         BannerSize size;
         BannerPosition position = BannerPosition::Bottom;
         std::string placement;    // a banner's own; a full-screen slot's last show
+        std::string note;         // banner: shown on its test advert
         bool loading = false;
         uint64_t loadSeq = 0;     // a removed or replaced load is ignored when it finishes
         bool loaded = false;

@@ -12,6 +12,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/NumberText.h"
 #include "engine/services/HttpFetch.h"
 #include "engine/services/ServiceContext.h"
 
@@ -29,9 +30,7 @@ std::string Lower(std::string s) {
 }
 
 std::string NumberText(double d) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);  // shortest text that reads back the same double
-    return std::string(buf, r.ptr);
+    return ShortestText(d);  // shortest text that reads back the same double
 }
 
 std::string DefaultText(const ConfigDefault& d) {

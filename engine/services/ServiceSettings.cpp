@@ -122,6 +122,21 @@ static void AddAnalyticsDefaults(json& d) {
                    {"requestError", ""},     {"launchError", ""}};
 }
 
+// The second and third ad networks and the second's consent service.
+static void AddSecondAndThirdNetworkDefaults(json& d) {
+    d["networks"]["admob"] = {{"name", "admob"},
+                              {"initDelay", 1.0},
+                              {"initFails", false},
+                              {"banner", FormatDefaults(0.5, 0.0008)},
+                              {"mrec", FormatDefaults(0.5, 0.0018)},
+                              {"appOpen", FormatDefaults(1.0, 0.009)}};
+    d["networks"]["yandex"] = {{"name", "yandex"},
+                               {"initDelay", 0.5},
+                               {"initFails", false},
+                               {"appOpen", FormatDefaults(1.0, 0.008)}};
+    d["consent"] = {{"dialog", "window"}, {"requestDelay", 0.0}, {"updateError", ""}, {"formError", ""}};
+}
+
 json ServiceSettings::Defaults() {
     json rewarded = FormatDefaults(1.5, 0.025);
     rewarded["countdown"] = 5.0;
@@ -142,6 +157,7 @@ json ServiceSettings::Defaults() {
         {"analytics", {{"dependencies", "available"}}},
     };
     AddAnalyticsDefaults(d);
+    AddSecondAndThirdNetworkDefaults(d);
     return d;
 }
 
@@ -318,5 +334,16 @@ ReviewSettings ServiceSettings::Review() const {
     s.launchDelay = r.value("launchDelay", s.launchDelay);
     s.requestError = r.value("requestError", s.requestError);
     s.launchError = r.value("launchError", s.launchError);
+    return s;
+}
+
+ConsentSettings ServiceSettings::Consent() const {
+    std::lock_guard g(lock);
+    ConsentSettings s;
+    const json& c = (*doc)["consent"];
+    s.dialog = c.value("dialog", s.dialog);
+    s.requestDelay = c.value("requestDelay", s.requestDelay);
+    s.updateError = c.value("updateError", s.updateError);
+    s.formError = c.value("formError", s.formError);
     return s;
 }

@@ -59,6 +59,14 @@ struct ReviewSettings {
     std::string launchError;
 };
 
+// The second network's consent service.
+struct ConsentSettings {
+    std::string dialog = "window";  // "window": the form shows when the game has a window; "always"; "never"
+    double requestDelay = 0;        // seconds (service clock) before a consent information update answers
+    std::string updateError;        // "" or the error text the update answers with
+    std::string formError;          // "" or the error text a required form answers with
+};
+
 class ServiceSettings {
 public:
     static constexpr const char* FILE_NAME = "services.json";
@@ -94,6 +102,7 @@ public:
     DatabaseSettings Database() const;
     bool ConsumeDatabaseWriteFailure();  // database.failWrites
     ReviewSettings Review() const;
+    ConsentSettings Consent() const;
 
     // Takes one from a failure count (failLoads, failShows, failFetches): true when it was > 0.
     bool ConsumeFailure(std::string_view network, AdFormat format, const char* key);

@@ -31,6 +31,7 @@ struct Registry {
 Registry& R() {
     ServiceContext::Default();  // made first, so it outlives the stand-ins at exit
     Services::detail::MakeAnalyticsSide();  // and this, so the ad networks stop before it goes
+    Services::detail::MakeNetworks();       // the other two networks stop after the mediation network
     static Registry r;
     return r;
 }
@@ -45,6 +46,7 @@ using Services::detail::EnsureChosen;
 void Services::UseStandIns(const ServicesOptions& o) {
     Registry& r = R();
     r.Clear();
+    detail::ClearNetworks();
     detail::ClearAnalyticsSide();
     ServiceContext& c = ServiceContext::Default();
     std::string folder = o.dataFolder.empty() ? Application::persistentDataPath() : o.dataFolder;
@@ -56,6 +58,7 @@ void Services::UseStandIns(const ServicesOptions& o) {
     r.mediation = std::make_unique<MediationStandIn>(c);
     r.analytics = std::make_unique<AnalyticsStandIn>(c, folder);
     detail::UseAnalyticsSideStandIns(c, folder, o);
+    detail::UseNetworkStandIns(c, folder, o);
     r.chosen = true;
 }
 
@@ -121,12 +124,14 @@ nlohmann::json Services::AdsSnapshot() {
         if (!n["showing"].is_null()) n["showing"]["path"] = m->network().ShownAdvertPath();
         out["networks"][MediationStandIn::KEY] = n;
     }
+    detail::AddNetworksSnapshot(out);
     return out;
 }
 
 void Services::Shutdown() {
     Registry& r = R();
     r.Clear();
+    detail::ClearNetworks();
     detail::ClearAnalyticsSide();
     r.chosen = false;
     ServiceContext::Default().mainThread.Clear();

@@ -28,6 +28,12 @@ class MediationStandIn;
 class RemoteConfigStandIn;
 class ReachabilityStandIn;
 class ServiceContext;
+class ConsentStandIn;
+class IConsentService;
+class ISecondNetworkSdk;
+class IThirdNetworkSdk;
+class SecondNetworkStandIn;
+class ThirdNetworkStandIn;
 
 struct ServicesOptions {
     std::string dataFolder;       // services.json and remote_config.json; "" = Application::persistentDataPath()
@@ -58,7 +64,8 @@ ReachabilityStandIn* ReachabilityStandInOrNull();
 // Drive mode's `services` command: changes shaped like services.json (any part of it). Answers
 // {"ok":true,"settings":{...all of them...}} or {"ok":false,"error":"..."} (then nothing changed).
 nlohmann::json Configure(const nlohmann::json& changes);
-// Drive mode's `ads` section: {"reachable":..., "networks":{"mediation":{...}}}; see docs/services.md.
+// Drive mode's `ads` section: {"reachable":..., "networks":{"mediation":{...}, "admob":{...},
+// "yandex":{...}}, "consent":{...}}; see docs/services.md.
 nlohmann::json AdsSnapshot();
 
 // Stops every SDK thread and drops the implementations; callbacks not yet raised are dropped.
@@ -83,4 +90,15 @@ AttributionSettings AttributionTokens();
 nlohmann::json AnalyticsSnapshot();
 // Writes every event logged so far to its file (the log files are written on a thread of their own).
 void FlushAnalytics();
+
+// The second ad network with its consent service, and the third. Main thread.
+void Use(std::unique_ptr<ISecondNetworkSdk> sdk);
+void Use(std::unique_ptr<IConsentService> consent);
+void Use(std::unique_ptr<IThirdNetworkSdk> sdk);
+ISecondNetworkSdk& SecondNetwork();
+IConsentService& Consent();
+IThirdNetworkSdk& ThirdNetwork();
+SecondNetworkStandIn* SecondNetworkStandInOrNull();
+ConsentStandIn* ConsentStandInOrNull();
+ThirdNetworkStandIn* ThirdNetworkStandInOrNull();
 }  // namespace Services

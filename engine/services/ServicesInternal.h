@@ -3,6 +3,8 @@
 // callers outside engine/services.
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 class ServiceContext;
 struct ServicesOptions;
 
@@ -13,4 +15,10 @@ void EnsureChosen();  // the stand-ins, unless a choice was made
 void UseAnalyticsSideStandIns(ServiceContext& context, const std::string& dataFolder, const ServicesOptions& options);
 void ClearAnalyticsSide();
 void MakeAnalyticsSide();  // the registry of that side exists (no stand-ins made)
+// The second network with its consent service and the third network: made by UseStandIns after
+// the mediation network, dropped by Shutdown before the analytics side.
+void UseNetworkStandIns(ServiceContext& context, const std::string& dataFolder, const ServicesOptions& options);
+void ClearNetworks();
+void MakeNetworks();
+void AddNetworksSnapshot(nlohmann::json& ads);
 }  // namespace Services::detail

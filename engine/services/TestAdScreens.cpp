@@ -108,8 +108,9 @@ std::string Money(double usd) {
 
 std::string UniqueName(GameObject* root, const std::string& base) {
     auto taken = [&](const std::string& n) {
+        // An advert on its way out (inactive until the frame's end) leaves its name to the next.
         for (auto& c : root->Children())
-            if (c->name == n) return true;
+            if (c->name == n && c->activeSelf()) return true;
         return false;
     };
     if (!taken(base)) return base;
@@ -277,7 +278,7 @@ TestAdView* ShowBanner(const TestAdLook& look) {
         Fill(badge, INK)->raycastTarget = false;
         Label(badge, "Label", "AD", 56, {0.5f, 0.5f}, {0, 0}, {100, size.y - 60}, accent, true);
         float h = size.y - 30;
-        Label(face, "Title", "TEST BANNER", 58, {0.5f, 0.5f}, {60, h * 0.2f}, {size.x - 200, h * 0.55f}, ink, true);
+        Label(face, "Title", look.note.empty() ? std::string("TEST BANNER") : "TEST " + look.note + " BANNER", 58, {0.5f, 0.5f}, {60, h * 0.2f}, {size.x - 200, h * 0.55f}, ink, true);
         Label(face, "Network", look.network + "   " + dims + " dp", 40, {0.5f, 0.5f}, {60, -h * 0.27f},
               {size.x - 200, h * 0.4f}, ink, false);
     }

@@ -27,6 +27,7 @@ struct TestAdLook {
     double revenue = 0;
     BannerSize size;                                     // banners and MRECs, dp
     BannerPosition position = BannerPosition::Bottom;   // banners and MRECs
+    std::string note;                                    // banners: a kind, e.g. "COLLAPSIBLE"
 };
 
 // On the root object of each shown advert.

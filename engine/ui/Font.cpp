@@ -13,7 +13,7 @@ namespace {
 constexpr const char* TITLE_FONT_PATH = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf";
 constexpr const char* BODY_FONT_PATH = "/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf";
 constexpr const char* FALLBACK_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int PAGE_SIZE = 512;
+constexpr int GLYPH_PAGE_SIZE = 512;
 constexpr int PADDING = 1;  // empty texels between glyphs, so bilinear sampling never bleeds
 
 bool EnsureTtf() {
@@ -30,11 +30,29 @@ std::unordered_map<std::string, std::weak_ptr<Font>>& Cache() {
     return cache;
 }
 
-FontPtr Builtin(const char* path) {
+// The built-in fonts' folder: the content pack's fonts/ once the game names it; before that (the
+// engine's own tests and tools) the system's copies from the same packages.
+std::string& BuiltinFolder() {
+    static std::string dir;
+    return dir;
+}
+
+std::string BuiltinPath(const char* systemPath) {
+    if (BuiltinFolder().empty()) return systemPath;
+    return BuiltinFolder() + "/" + std::filesystem::path(systemPath).filename().string();
+}
+
+std::unordered_map<std::string, FontPtr>& Kept() {
     static std::unordered_map<std::string, FontPtr> kept;  // built-in fonts live for the run
-    auto& f = kept[path];
+    return kept;
+}
+
+FontPtr Builtin(const char* systemPath) {
+    std::string path = BuiltinPath(systemPath);
+    auto& f = Kept()[path];
     if (!f) f = Font::Load(path);
-    if (!f && std::string(path) != FALLBACK_FONT_PATH) return Font::Fallback();
+    if (!f && path != systemPath) f = Font::Load(systemPath);  // a pack built without its fonts
+    if (!f && std::string(systemPath) != FALLBACK_FONT_PATH) return Font::Fallback();
     return f;
 }
 }  // namespace
@@ -45,7 +63,7 @@ struct Font::Face {
     bool fallbackTried = false;
     Metrics metrics;
     std::vector<TexturePtr> pages;
-    int penX = PAGE_SIZE, penY = 0, rowHeight = 0;  // shelf packer, rows from the top of the page
+    int penX = GLYPH_PAGE_SIZE, penY = 0, rowHeight = 0;  // shelf packer, rows from the top of the page
     std::unordered_map<char32_t, Glyph> glyphs;
 
     ~Face() {
@@ -79,6 +97,12 @@ FontPtr Font::Load(const std::string& path) {
 FontPtr Font::Title() { return Builtin(TITLE_FONT_PATH); }
 FontPtr Font::Body() { return Builtin(BODY_FONT_PATH); }
 FontPtr Font::Fallback() { return Builtin(FALLBACK_FONT_PATH); }
+
+void Font::UseBuiltinFolder(const std::string& dir) {
+    if (dir == BuiltinFolder()) return;
+    BuiltinFolder() = dir;
+    Kept().clear();  // texts made earlier keep the faces they hold
+}
 
 Font::~Font() = default;
 
@@ -119,7 +143,7 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int pixelSize) {
     if (!TTF_GlyphIsProvided32(ttf, cp)) {
         if (!f->fallbackTried) {
             f->fallbackTried = true;
-            f->fallback = TTF_OpenFont(FALLBACK_FONT_PATH, std::clamp(pixelSize, 1, 1024));
+            f->fallback = TTF_OpenFont(BuiltinPath(FALLBACK_FONT_PATH).c_str(), std::clamp(pixelSize, 1, 1024));
         }
         if (f->fallback && TTF_GlyphIsProvided32(f->fallback, cp)) ttf = f->fallback;
     }
@@ -147,8 +171,8 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int pixelSize) {
         return g;
     }
     int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    int pageSize = std::max(PAGE_SIZE, std::max(w, h) + 2 * PADDING);
-    if (f->penX + w + PADDING > PAGE_SIZE) {
+    int pageSize = std::max(GLYPH_PAGE_SIZE, std::max(w, h) + 2 * PADDING);
+    if (f->penX + w + PADDING > GLYPH_PAGE_SIZE) {
         f->penX = PADDING;
         f->penY += f->rowHeight;
         f->rowHeight = 0;

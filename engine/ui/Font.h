@@ -20,6 +20,9 @@ public:
     static FontPtr Title();     // League Spartan Bold: titles and big numbers
     static FontPtr Body();      // Quicksand Medium: everything else
     static FontPtr Fallback();  // DejaVu Sans: glyphs the others lack
+    // Where the three above are read from (the content pack's fonts/); until set, the system's
+    // font folders. Fonts already handed out are kept.
+    static void UseBuiltinFolder(const std::string& dir);
 
     ~Font();
     Font(const Font&) = delete;

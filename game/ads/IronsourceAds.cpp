@@ -16,7 +16,26 @@ void AdAdapter::TakeRunner() {
     if (!runner) runner = gameObject->AddComponent<MainThreadScriptRunner>();
 }
 
-void AdAdapter::OnDestroy() { subscriptions.clear(); }
+void AdAdapter::OnDestroy() {
+    subscriptions.clear();
+    if (poster) {
+        std::lock_guard g(poster->lock);
+        poster->runner = nullptr;
+    }
+}
+
+std::function<void(std::function<void()>)> AdAdapter::MainPoster() {
+    TakeRunner();
+    if (!poster) {
+        poster = std::make_shared<Poster>();
+        poster->runner = runner;
+    }
+    std::shared_ptr<Poster> p = poster;
+    return [p](std::function<void()> fn) {
+        std::lock_guard g(p->lock);
+        if (p->runner) p->runner->Run(std::move(fn));
+    };
+}
 
 void AdAdapter::OnMain(std::function<void()> fn) {
     if (runner) runner->Run(std::move(fn));

@@ -4,6 +4,8 @@
 // own thread; an adapter brings each one to the main thread through the runner on its object
 // before it touches anything, so its handlers, flags and completions only ever run there.
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,9 @@ protected:
     void TakeRunner();
     // Any thread: `fn` runs on the main thread in the runner's next pass.
     void OnMain(std::function<void()> fn);
+    // For one-shot network callbacks that cannot be unsubscribed: any thread, any time, also after
+    // the adapter has gone (then what it is handed is dropped).
+    std::function<void(std::function<void()>)> MainPoster();
     // Keeps a subscription until the adapter goes; it then ends before any other component of the
     // object is freed, so no network thread calls into a dead runner.
     void Keep(SdkSubscription s) { subscriptions.push_back(std::move(s)); }
@@ -43,8 +48,13 @@ protected:
     void DebugLogError(const std::string& line) const;  // when showDebug
 
 private:
+    struct Poster {
+        std::mutex lock;
+        MainThreadScriptRunner* runner = nullptr;  // null once the adapter has gone
+    };
     MainThreadScriptRunner* runner = nullptr;
     std::vector<SdkSubscription> subscriptions;
+    std::shared_ptr<Poster> poster;
 };
 
 // The mediation network's adapters.

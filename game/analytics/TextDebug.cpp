@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "game/ads/IronsourceAdapters.h"
@@ -12,9 +13,7 @@ namespace {
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 std::string Seconds(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    return std::string(buf, r.ptr);
+    return ShortestText(f);
 }
 }  // namespace
 

@@ -1,8 +1,12 @@
 #include "game/content/AddressableManager.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "engine/content/ContentStore.h"
 #include "engine/core/Debug.h"
+#include "engine/render/TextureResidency.h"
+#include "game/content/TextureAsset.h"
 #include "engine/core/GameObject.h"
 #include "game/services/IRemoteConfig.h"
 
@@ -41,7 +45,50 @@ LoadTask AddressableManager::LoadLevel(int index, AddresableProperty::LoadCallba
         Debug::LogError("AddressableManager: no level list, level " + std::to_string(index) + " not loaded");
         return LoadTask::Done(nullptr);
     }
-    return p->LoadAsset(index, std::move(onLoadComplete));
+    Handle<AddressableManager> self(this);
+    Handle<AddresableProperty> list(p);
+    return p->LoadAsset(index, [self, list, index, cb = std::move(onLoadComplete)](Object* asset) {
+        if (self && list) self->KeepPicturesAround(*list, index);
+        if (cb) cb(asset);
+    });
+}
+
+std::vector<TexturePtr> AddressableManager::PicturesOf(const std::string& templateKey) {
+    std::vector<TexturePtr> out;
+    ContentStore* store = ContentStore::Current();
+    if (!store) return out;
+    for (const std::string& key : store->Dependencies(templateKey))
+        if (auto* picture = dynamic_cast<TextureAsset*>(store->Find(key))) out.push_back(picture->texture);
+    return out;
+}
+
+void AddressableManager::KeepPicturesAround(const AddresableProperty& list, int index) {
+    TextureResidency* residency = TextureResidency::Current();
+    ContentStore* store = ContentStore::Current();
+    int count = list.refCount();
+    if (!residency || !store || index < 0 || index >= count) return;
+    const std::string& current = list.assetReferents[static_cast<size_t>(index)].key;
+    std::erase(recentLevels, current);
+    recentLevels.insert(recentLevels.begin(), current);
+    if (recentLevels.size() > size_t(RECENT_LEVELS) + 1) recentLevels.resize(size_t(RECENT_LEVELS) + 1);
+    std::vector<std::string> keep = recentLevels;
+    keep.push_back(list.assetReferents[static_cast<size_t>((index + 1) % count)].key);
+
+    std::vector<TexturePtr> kept;
+    for (const std::string& key : keep)
+        for (TexturePtr& t : PicturesOf(key)) kept.push_back(std::move(t));
+    residency->Keep("levels", kept);
+    // Read back now rather than in the level's first drawn frame.
+    for (const TexturePtr& t : PicturesOf(current)) t->Restore();
+
+    // Levels are shared by the level orders: let go of every loaded level no order keeps now.
+    for (AddresableProperty* other : levelProperties) {
+        if (!other) continue;
+        for (const ContentReference& ref : other->assetReferents) {
+            if (std::find(keep.begin(), keep.end(), ref.key) != keep.end()) continue;
+            for (const TexturePtr& t : PicturesOf(ref.key)) residency->Release(t);
+        }
+    }
 }
 
 int AddressableManager::LevelIndex(int level, int count) {
@@ -78,6 +125,8 @@ void TryNext(const std::shared_ptr<LevelWalk>& w) {
                 if (AddresableProperty* l = w->manager ? w->manager->levelProperty() : nullptr)
                     Debug::LogError("Level " + Named(*l, w->order[0]) + " cannot be loaded; level " +
                                     Named(*l, w->order[tried]) + " is played instead");
+            if (w->manager)
+                if (AddresableProperty* l = w->manager->levelProperty()) w->manager->KeepPicturesAround(*l, w->order[tried]);
             if (w->done) w->done(asset);
             return true;
         };

@@ -2,10 +2,18 @@
 // The content catalogue: one level list per level order, the remote "level_order_type" picking
 // the active one at every use, and the list of further objects. Lives for the whole run; a second
 // copy destroys its object when it wakes.
+//
+// A level template stays loaded for the run once loaded (its own data is small), but its pictures
+// do not: when a level is delivered by index, the pictures of that level, of the next one in the
+// list and of the RECENT_LEVELS levels delivered before it stay in memory, and those of every
+// other loaded level are let go (TextureResidency), to be read again from the pack when they are
+// drawn or read: a replay, a thumbnail, the map. A level delivered again gets its pictures back
+// before its callback runs, and the same template object.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/Texture.h"
 #include "game/content/AddresableProperty.h"
 
 class AddressableManager : public ComponentT<AddressableManager> {
@@ -16,6 +24,7 @@ public:
     AddresableProperty* customObjectProperty = nullptr;  // borrowed
     // Country names gathered by the map's developer checks; shared, filled by hand runs only.
     static inline std::vector<std::string> countryNames;
+    static constexpr int RECENT_LEVELS = 3;  // earlier levels whose pictures stay, for a step back or a replay
 
     // levelProperties[order type mod list count]; null when there are no level lists.
     AddresableProperty* levelProperty() const;
@@ -37,7 +46,15 @@ public:
     LoadTask LoadCustomObject(int index, AddresableProperty::LoadCallback onLoadComplete);
     LoadTask LoadCustomObject(const std::string& name, AddresableProperty::LoadCallback onLoadComplete);
 
+    // The pictures a loaded template uses (none for one not loaded), through the store's record.
+    static std::vector<TexturePtr> PicturesOf(const std::string& templateKey);
+    // The picture rule above, for entry `index` of `list`, just delivered (the loads by index run it).
+    void KeepPicturesAround(const AddresableProperty& list, int index);
+
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    std::vector<std::string> recentLevels;  // template keys, the latest delivered first
 };

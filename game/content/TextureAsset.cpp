@@ -2,26 +2,56 @@
 
 #include <SDL_image.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/content/ContentStore.h"
+#include "engine/render/TextureResidency.h"
+
+namespace {
+// Pack pictures are drawn, never painted: masks keep one or two channels instead of four.
+TexturePtr Decode(std::string_view bytes, const std::string& key, std::string* error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!surface) {
+        if (error) *error = key + ": not a picture: " + IMG_GetError();
+        return nullptr;
+    }
+    TexturePtr texture = Texture::FromSurface(surface);
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        if (error) *error = key + ": the picture could not become a texture";
+        return nullptr;
+    }
+    texture->Compact();
+    return texture;
+}
+
+// How the picture is read again after its pixels were let go: from its file, or, for a built-in
+// resource, from a copy of its (compressed) bytes.
+Texture::Source SourceOf(const AssetSource& src, std::string_view bytes) {
+    if (src.embedded())
+        return [key = src.key, copy = std::string(bytes)](std::string* error) { return Decode(copy, key, error); };
+    return [key = src.key, path = src.path](std::string* error) -> TexturePtr {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream ss;
+        if (!(in && ss << in.rdbuf())) {
+            if (error) *error = "cannot read " + path;
+            return nullptr;
+        }
+        return Decode(ss.view(), key, error);
+    };
+}
+}  // namespace
 
 void TextureAsset::Register(ContentStore& store) {
     store.RegisterLoader(".png", [](AssetSource& src, LoadContext&, std::string* error) -> std::unique_ptr<Object> {
         std::string_view bytes;
         if (!src.ReadBytes(bytes, error)) return nullptr;
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        if (!surface) {
-            if (error) *error = src.key + ": not a picture: " + IMG_GetError();
-            return nullptr;
-        }
-        TexturePtr texture = Texture::FromSurface(surface);
-        SDL_FreeSurface(surface);
-        if (!texture) {
-            if (error) *error = src.key + ": the picture could not become a texture";
-            return nullptr;
-        }
-        // Pack pictures are drawn, never painted: masks keep one or two channels instead of four.
-        texture->Compact();
+        TexturePtr texture = Decode(bytes, src.key, error);
+        if (!texture) return nullptr;
+        texture->SetSource(SourceOf(src, bytes));
+        if (TextureResidency* residency = TextureResidency::Current()) residency->Track(texture);
         return std::make_unique<TextureAsset>(std::move(texture));
     });
 }

@@ -12,7 +12,7 @@
 namespace MossgroveGames {
 class EncryptionHelper {
 public:
-    // Nothing (and a warning with OpenSSL's error text) when the cipher fails.
+    // Nothing (and a warning with the cipher library's error text) when the cipher fails.
     static std::optional<std::vector<uint8_t>> Encrypt(const std::string& dataToEncrypt, const std::string& password,
                                                        const std::string& salt);
     // The empty text (and a warning) for a wrong password, damaged bytes or bad padding.

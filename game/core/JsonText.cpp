@@ -4,6 +4,7 @@
 #include <cmath>
 #include <algorithm>
 
+#include "engine/core/NumberText.h"
 #include "game/core/TextEncoding.h"
 
 namespace {
@@ -99,9 +100,7 @@ void DumpInto(std::string& out, const json& v, size_t limit) {
 std::string JsonText::FormatDouble(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, d);
-    std::string s(buf, res.ptr);
+    std::string s = ShortestText(d);
     auto e = s.find('e');
     std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
     if (mantissa.find('.') == std::string::npos) s.insert(e == std::string::npos ? s.size() : e, ".0");

@@ -1,6 +1,6 @@
 #include "game/core/TextEncoding.h"
 
-#include <openssl/evp.h>
+#include <mbedtls/base64.h>
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
@@ -119,9 +119,11 @@ std::string TextEncoding::Utf16LEToUtf8(std::span<const uint8_t> bytes) {
 }
 
 std::string TextEncoding::ToBase64(std::span<const uint8_t> bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
-    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');  // room for the terminating NUL it writes
+    size_t n = 0;
+    if (mbedtls_base64_encode(reinterpret_cast<unsigned char*>(out.data()), out.size(), &n, bytes.data(), bytes.size()) != 0)
+        n = 0;
+    out.resize(n);
     return out;
 }
 
@@ -134,9 +136,10 @@ std::optional<std::vector<uint8_t>> TextEncoding::FromBase64(std::string_view te
         if (!ok) return std::nullopt;
     }
     std::vector<uint8_t> out(text.size() / 4 * 3);
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    size_t pad = text.empty() ? 0 : (text.back() == '=') + (text.size() > 1 && text[text.size() - 2] == '=');
-    out.resize(static_cast<size_t>(n) - pad);
+    size_t n = 0;
+    if (mbedtls_base64_decode(out.data(), out.size(), &n, reinterpret_cast<const unsigned char*>(text.data()),
+                              text.size()) != 0)
+        return std::nullopt;
+    out.resize(n);
     return out;
 }

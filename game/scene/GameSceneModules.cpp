@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Font.h"
 #include "game/content/AddressableManager.h"
 #include "game/content/ContentNotice.h"
 #include "game/content/PackCatalog.h"
@@ -54,6 +55,7 @@ public:
     void Build(SceneContext& ctx) override {
         ContentStore& store = ctx.store;
         store.SetRoot(PackLocation::Resolve(ctx.options.packDir));
+        Font::UseBuiltinFolder(store.root() + "/fonts");
         TextureAsset::Register(store);
         GameplayContent::RegisterComponents();
         AudioContent::Register(store);

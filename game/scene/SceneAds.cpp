@@ -11,6 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdManagerIronsource.h"
+#include "game/ads/AdmobAdapters.h"
+#include "game/ads/AdmobManager.h"
+#include "game/ads/YandexAdsManager.h"
+#include "game/ads/YandexAppOpen.h"
 #include "game/ads/InternetCheck.h"
 #include "game/ads/IronsourceAdapters.h"
 #include "game/ads/IronsourceManager.h"
@@ -165,6 +169,29 @@ public:
         auto* manager = network->AddComponent<IronsourceManager>();
         manager->APP_KEY = "flagtrail";
         network->SetActive(true);
+
+        // The second network (collapsible banner, MREC, app-open) behind its consent step, and the
+        // third (app-open only); each manager finds its adapters among its children as it wakes.
+        GameObject* second = GameObject::Create("AdmobManager");
+        second->SetActive(false);
+        auto child = [](GameObject* parent, const char* name) {
+            GameObject* g = GameObject::Create(name, parent->transform);
+            g->AddComponent<MainThreadScriptRunner>();
+            return g;
+        };
+        child(second, "AdmobBanner")->AddComponent<AdmobAdBanner>()->BANNER_ID = "admob_collapsible_banner";
+        auto* mrec = child(second, "AdmobMREC")->AddComponent<AdmobAdMREC>();
+        mrec->MREC_ID = "admob_mrec";
+        mrec->TEST_ID = "admob_test_mrec";
+        child(second, "AdmobAppOpen")->AddComponent<AdmobAppOpen>()->APPOPEN_ID = "admob_app_open";
+        second->AddComponent<AdmobManager>();
+        second->SetActive(true);
+
+        GameObject* third = GameObject::Create("YandexAdsManager");
+        third->SetActive(false);
+        child(third, "YandexAppOpen")->AddComponent<YandexAppOpen>()->APPOPEN_ID = "yandex_app_open";
+        third->AddComponent<YandexAdsManager>();
+        third->SetActive(true);
 
         GameObject* canvasObj = CreateUiObject("CanvasAds");
         canvasObj->SetActive(false);

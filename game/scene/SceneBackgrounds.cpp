@@ -116,7 +116,8 @@ BackgroundManager* BuildBackgrounds(ContentStore& store, Camera* camera) {
         g->SetActive(false);
         auto* view = g->AddComponent<SpriteRenderer>();
         view->sortingOrder = SceneLayout::ORDER_BACKGROUND;
-        view->blend = BlendMode::Opaque;  // the first thing drawn, over the clear colour: nothing to blend with
+        // Opaque pictures in three channels and a full-alpha tint, alone in their batch: the
+        // renderer draws them without blending and leaves out the camera's clear under them.
         auto* b = g->AddComponent<Background>();
         b->data.id = *id;
         b->data.countryName = e.value("countryName", "");
@@ -164,7 +165,7 @@ GameObject* BuildSetting(Transform* c, SceneArt& art, GameObject* chooser) {
     GameObject* board = Child(popup->transform, "SettingBoard", {0.5f, 0.5f}, {0, 120}, {880, 980});
     Picture(board, art.SpriteOf("panel"));
     Transform* b = board->transform;
-    Label(b, "TxtTitle", "SETTINGS", 80, {0, 410}, {640, 110}, Color::White());
+    Label(b, "TxtTitle", "SETTINGS", 80, {0, 392}, {640, 110}, Color::White());
     SettingRow(b, art, SettingKey::Sound, "icon_sound", 200);
     SettingRow(b, art, SettingKey::Music, "icon_music", 40);
     SettingRow(b, art, SettingKey::Vibration, "icon_vibration", -120);
@@ -232,11 +233,13 @@ GameObject* BuildChooser(Transform* c, SceneArt& art, BackgroundManager* manager
     return popup;
 }
 
-// The chooser's button on the gameplay canvas: the right end of the caption row, level with the
-// previous-level button and clear of the title above and the flag's card below on every shape.
+// The chooser's button on the gameplay canvas: the right end of the caption row, the size of the
+// previous-level button level with it, so clear of the title above and of the flag's card below
+// (zoomed in too) on every shape.
 GameObject* BuildChooserButton(Transform* canvas, SceneArt& art, AudioClip* click, GameObject* chooser) {
     using namespace SceneLayout;
-    GameObject* g = Child(canvas, "BtnBackground", {1, 1}, {-(EDGE_MARGIN + BUTTON_SIZE / 2), CAPTION_Y}, {BUTTON_SIZE, BUTTON_SIZE});
+    GameObject* g = Child(canvas, "BtnBackground", {1, 1}, {-(EDGE_MARGIN + CAPTION_BUTTON / 2), CAPTION_Y},
+                          {CAPTION_BUTTON, CAPTION_BUTTON});
     Picture(g, art.SpriteOf("button_background"));
     Handle<GameObject> h(chooser);
     Tappable(g, [h] {

@@ -13,7 +13,6 @@ class SceneModule;
 namespace SceneBackgrounds {
 constexpr int CANVAS_ORDER = 14;  // above the achievements' popups (13), below the adverts (20)
 constexpr const char* INDEX = "backgrounds/backgrounds.json";
-constexpr float BUTTON_SIZE = 110;  // the chooser's button, right of the caption row
 constexpr int COLUMNS = 5;          // the chooser's grid
 constexpr Vector2 THUMB{168, 299};  // a thumbnail in the chooser, 9:16
 

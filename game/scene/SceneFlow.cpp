@@ -48,7 +48,7 @@ const Color RED{0.88f, 0.27f, 0.27f, 1};
 const Color LOSE_DIM{0.04f, 0.08f, 0.16f, 0.3f};  // light enough to see the flag's colours through
 constexpr float LOSE_CARD_Y = 415;                 // card centre from the bottom edge, below the flag
 constexpr int POPUP_CANVAS_ORDER = 10;  // above the gameplay canvas
-constexpr int PAGE_SIZE = 12;           // level buttons a page: 3 across, 4 down
+constexpr int LEVELS_PER_PAGE = 12;           // level buttons a page: 3 across, 4 down
 
 // A popup object: full screen, dims what lies under it (past the column too) and takes its
 // touches, hidden until used. What it holds is placed from its horizontal centre.
@@ -272,7 +272,7 @@ PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalo
     Place(grid, {0.5f, 0.5f}, {0, GRID_Y}, {900, GRID_H});
 
     auto* ps = popup->AddComponent<PopupSelectLevel>();
-    for (int i = 0; i < PAGE_SIZE; ++i) ps->buttons.push_back(LevelButton(grid->transform, art, i));
+    for (int i = 0; i < LEVELS_PER_PAGE; ++i) ps->buttons.push_back(LevelButton(grid->transform, art, i));
     ps->bodyCanvas = bodyGroup;
     Providers(*ps, popup, catalog);
 

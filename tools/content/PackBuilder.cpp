@@ -166,6 +166,7 @@ public:
         jobs.push_back([this] { BuildMap(); });
         jobs.push_back([this] { BuildUi(); });
         jobs.push_back([this] { BuildBackgrounds(); });
+        jobs.push_back([this] { CopyFonts(); });
         for (size_t i = 0; i < levels.size(); ++i) jobs.push_back([this, i] { BuildLevel(i); });
         std::atomic<size_t> next{0};
         auto worker = [&] {
@@ -489,6 +490,33 @@ private:
             Print("built backgrounds: " + std::to_string(index["backgrounds"].size()));
         } catch (const std::exception& e) {
             Fail(e.what());
+        }
+    }
+
+    // The game's fonts, from their Debian packages, each with its licence (the package's copyright
+    // file, which holds the licence text): the pack carries them so every build draws the same text.
+    void CopyFonts() {
+        struct FontFile {
+            const char* name;
+            const char* source;
+            const char* licence;
+        };
+        static const FontFile FONTS[] = {
+            {"LeagueSpartan-Bold.otf", "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
+             "/usr/share/doc/fonts-league-spartan/copyright"},
+            {"Quicksand-Medium.ttf", "/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf",
+             "/usr/share/doc/fonts-quicksand/copyright"},
+            {"DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+             "/usr/share/doc/fonts-dejavu-core/copyright"},
+        };
+        for (const FontFile& f : FONTS) {
+            try {
+                fs::path name(f.name);
+                WriteFileIfChanged(Out("fonts/" + name.string()), ReadFile(f.source));
+                WriteFileIfChanged(Out("fonts/" + name.stem().string() + ".LICENSE.txt"), ReadFile(f.licence));
+            } catch (const std::exception& e) {
+                Fail(std::string(e.what()) + " (the fonts come from scripts/deps' font packages)");
+            }
         }
     }
 

@@ -42,6 +42,7 @@ void FrameBuilder::NewBatch(const TexturePtr& texture, BlendMode blend, StencilM
     b.state = s;
     b.hold = tex;
     b.firstIndex = static_cast<uint32_t>(frame.indices.size());
+    b.firstVertex = static_cast<uint32_t>(frame.vertices.size());
     frame.batches.push_back(std::move(b));
 }
 

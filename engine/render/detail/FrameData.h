@@ -81,12 +81,16 @@ struct Batch {
     TexturePtr hold;  // keeps the texture alive until the frame is drawn
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    uint32_t firstVertex = 0;  // its vertices run up to the next batch's firstVertex
+    bool opaque = false;       // every fragment it writes has alpha 1: drawn without blending
+    bool hidden = false;       // changes no pixel the screen shows: not drawn
 };
 
 struct Pass {
     Matrix4 viewProj{1.0f};
     RectInt viewport;
     bool clearColor = false;
+    bool clearStencil = true;  // cleared at the start of the pass: masks belong to one camera
     Color background;
     uint32_t firstBatch = 0, batchCount = 0;
 };
@@ -126,15 +130,35 @@ struct FrameData {
     };
     std::vector<SortCache> sortCache;
     int width = 0, height = 0;
+    bool fillSaved = false;     // SaveFill ran over this frame
+    bool clearScreen = true;    // the black clear before the first pass
     RenderStats stats;
     void Clear() {
         vertices.Clear();
         indices.Clear();
         batches.clear();
         passes.clear();
+        fillSaved = false;
+        clearScreen = true;
         stats = {};
     }
+    // Vertices of batch i: [batches[i].firstVertex, VertexEnd(i)).
+    uint32_t VertexEnd(size_t i) const {
+        return i + 1 < batches.size() ? batches[i + 1].firstVertex : static_cast<uint32_t>(vertices.size());
+    }
 };
+
+// Fill savings over a built frame (FrameFill.cpp): batches whose fragments are all opaque are
+// marked to draw without blending; a draw that cannot show (wholly under a later opaque quad,
+// or every vertex clear) is hidden; a draw shown only inside masks is clipped to the masks' box;
+// the clears that later opaque quads make needless are dropped, and a pass without masks keeps
+// its stencil as it is.
+void SaveFill(FrameData& f);
+
+// Fragments the last built frame rasterises: every drawn triangle's area inside its viewport and
+// scissor, mask writes included, clears not.
+// perBatch, when given, gets each batch's share (0 for those not drawn).
+FrameFill MeasureFill(const FrameData& f, std::vector<double>* perBatch = nullptr);
 
 // What renderers write into: vertices and indices appended to the frame, merged into the current
 // batch while the draw state stays the same.

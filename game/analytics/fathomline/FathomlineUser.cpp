@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/core/NumberText.h"
 #include "game/core/JsonRead.h"
 
 namespace FathomlineSDK {
@@ -14,10 +15,7 @@ json Text(const std::optional<std::string>& s) { return s ? json(*s) : json(null
 
 // A float as its shortest text reads back: 20.01667, not 20.016666412353516.
 json FloatJson(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    *r.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    return std::strtod(ShortestText(f).c_str(), nullptr);
 }
 
 std::optional<std::string> ReadText(const json& v, const std::string& p) {

@@ -1,6 +1,7 @@
 #include "game/content/download/AssetBundleCache.h"
 
-#include <openssl/evp.h>
+#include <mbedtls/sha256.h>
+#include <mbedtls/version.h>
 
 #include <filesystem>
 
@@ -29,9 +30,14 @@ bool AssetBundleCache::ready() {
 }
 
 std::string AssetBundleCache::Key(const std::string& url) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_Digest(url.data(), url.size(), digest, &n, EVP_sha256(), nullptr);
+    unsigned char digest[32];
+    const unsigned n = sizeof digest;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(url.data());
+#if MBEDTLS_VERSION_MAJOR >= 3
+    mbedtls_sha256(bytes, url.size(), digest, 0);
+#else
+    mbedtls_sha256_ret(bytes, url.size(), digest, 0);
+#endif
     static const char hex[] = "0123456789abcdef";
     std::string key;
     for (unsigned int i = 0; i < 16 && i < n; ++i) {

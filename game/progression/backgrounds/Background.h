@@ -1,8 +1,9 @@
 #pragma once
 // One gameplay background in the scene. Its full picture is read from the pack only while the
 // object is active and dropped when it goes inactive, so at most the one in use holds texture
-// memory. It covers the view of `cover` (the gameplay camera) whatever the window's shape, and is
-// drawn opaque: nothing behind it needs blending in.
+// memory. It fills the height of `cover`'s view (the gameplay camera) and, on a window wider than
+// the picture, carries its edge columns on to the sides, so the landmark is whole on any shape; its
+// picture is opaque (kept in three channels), so the renderer draws it without blending.
 #include <string>
 
 #include "engine/core/Component.h"

@@ -56,9 +56,17 @@ TEST(RenderBatching, DrawCallsFollowTextureStencilAndOrder) {
     all[50]->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
     auto* mask = GameObject::Create("M")->AddComponent<SpriteMask>();
     mask->sprite = c;
+    // As built (fill savings off); with them the closing write goes, as nothing after it tests
+    // the stencil.
+    Renderer::SetFillSaving(false);
     Renderer::BuildFrame();
     EXPECT_EQ(Renderer::stats().maskWrites, 2);
     EXPECT_EQ(Renderer::stats().drawCalls, 3 + 2 + 2);  // the masked one splits its run: +2, mask writes: +2
+    Renderer::SetFillSaving(true);
+    Renderer::BuildFrame();
+    EXPECT_EQ(Renderer::stats().maskWrites, 1);
+    EXPECT_EQ(Renderer::stats().drawCalls, 3 + 2 + 1);
+    EXPECT_EQ(Renderer::stats().hiddenBatches, 1);
 
     // Disabled, inactive and culled renderers cost nothing.
     mask->SetEnabled(false);

@@ -125,10 +125,14 @@ struct FakeAnalytics : IAnalytics {
         calls->Add("rewarded_recorded " + net + " " + p);
     }
     void SetUserTotalRewardedAds(int n) override { calls->Add("total_rewarded " + std::to_string(n)); }
-    void LogAdsAppOpenRecorded(const std::string&, const std::string&) override {}
+    void LogAdsAppOpenRecorded(const std::string& net, const std::string& p) override {
+        calls->Add("aoa_recorded " + net + " " + p);
+    }
     void LogAdsCollapsibleBannerRecorded(const std::string&, const std::string&) override {}
-    void LogCollapsibleBannerImpression() override {}
-    void OnAdRevenuePaidEventAdmob(int64_t, const std::string&) override {}
+    void LogCollapsibleBannerImpression() override { calls->Add("collap_banner_impression"); }
+    void OnAdRevenuePaidEventAdmob(int64_t micros, const std::string& currency) override {
+        calls->Add("admob_paid " + std::to_string(micros) + " " + currency);
+    }
     void LogAdsBannerRecorded(const std::string& net, const std::string& p) override {
         calls->Add("banner_recorded " + net + " " + p);
     }

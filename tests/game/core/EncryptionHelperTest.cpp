@@ -21,6 +21,11 @@ TEST(EncryptionHelper, MatchesIndependentlyComputedCipherBytes) {
     } cases[] = {
         {"Xin chào 🌍", "pässword", "", "jPiR2d1e5A1gi9kG1ikmNDUOqA2vH9AUI/4BTVMgl34="},
         {"{\"a\":1}", "secret", "salt€", "RU0v2G0NQCuqZXFYtLWeNg=="},
+        // Several blocks, a full padding block, the empty text: as the OpenSSL build wrote them.
+        {"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz0123456789abcdef", "k", "s",
+         "chVQzj8oWsX9eEzWtEN5tKDv5bOJGEwPIdU+u4HQOh0mk3PBKCwPwJBQaT1wMBMMm2lt+nR0xKq1xO36P9VjJNZYRNOoRLRIBXXI890lco4Ko"
+         "efsSGY0HffKsl+ClZD4jKXaCIJey3s/7XWRYFb8sQ=="},
+        {"", "empty text", "", "qafPp97W5Q7K+ngy/qxH8w=="},
     };
     for (auto& c : cases) {
         auto bytes = EncryptionHelper::Encrypt(c.text, c.password, c.salt);

@@ -104,6 +104,20 @@ TEST_F(FileUtilitiesTest, PasswordProtectedFilesReadBackWithTheSamePassword) {
     EXPECT_FALSE(FileUtilities::IsFileExist("none"));
 }
 
+// Bytes a protected save was written as before the cipher library changed (OpenSSL then, mbedtls now,
+// the same library in the desktop and the web build): a build that writes other bytes could not
+// read the players' saves, and theirs could not be read by it.
+TEST_F(FileUtilitiesTest, ProtectedSaveBytesAreThoseEarlierBuildsWrote) {
+    const std::string text = "{\"level\":12,\"coin\":340,\"countryLib\":{\"FRANCE\":1,\"JAPAN\":2},\"name\":\"Ngọc Ánh\"}";
+    const std::string stored =
+        "jQReayJ7Hdf7KLPgPLhVAcMQHKTpRp/3j1zGy4yb/ru8JkcQXc6nSsjH4HdkThnfGQJ95kt3sVcIkNHjgs0vcwZrtaF56E++5iROwXn75R/+"
+        "i6SPopTCh5rnZt3DDw25ms3uMUly+RUbsIxrQPt1uxjST+osrw6iQnsnStYMloSusHlBV5vqAUGVkxnWkX8Y/bSAZWfkDMKoSim2ojJofA==";
+    ASSERT_TRUE(FileUtilities::SaveFileWithPassword(text, "user_data", "flagtrail-save"));
+    EXPECT_EQ(FileUtilities::LoadFile("user_data"), B(stored));
+    FileUtilities::SaveFile(B(stored), "earlier");
+    EXPECT_EQ(FileUtilities::LoadFileWithPassword("earlier", "flagtrail-save"), text);
+}
+
 TEST_F(FileUtilitiesTest, WrongPasswordOrDamagedStoreYieldsNothingWithWarnings) {
     UserData u;
     ASSERT_TRUE(FileUtilities::SerializeObjectToFile(&u, "record", "right"));
@@ -112,7 +126,9 @@ TEST_F(FileUtilitiesTest, WrongPasswordOrDamagedStoreYieldsNothingWithWarnings) 
     auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(log.Texts());
     EXPECT_EQ(lines[0].level, LogLevel::Warning);
-    EXPECT_NE(lines[0].text.find("bad decrypt"), std::string::npos) << lines[0].text;
+    // The cipher library's reason follows: a wrong key shows as bad padding.
+    EXPECT_NE(lines[0].text.find("decrypt failed; CIPHER - Input data contains invalid padding"), std::string::npos)
+        << lines[0].text;
     EXPECT_EQ(lines[1].level, LogLevel::Warning);
     EXPECT_EQ(lines[1].text, "Can't decrypt file record");
 

@@ -108,7 +108,7 @@ TEST(BackgroundsDrive, ABackgroundBoughtInTheChooserIsAppliedSavedAndStillApplie
         json view = game.Send({{"cmd", "snapshot"}, {"path", "BackgroundManager/Japan"}})["object"];
         EXPECT_TRUE(view["activeInHierarchy"].get<bool>());
         EXPECT_NE(view["components"]["SpriteRenderer"]["sprite"].get<std::string>().find("backgrounds/Japan.png"), std::string::npos);
-        EXPECT_EQ(view["components"]["SpriteRenderer"]["blend"], "Opaque");
+        EXPECT_EQ(view["components"]["SpriteRenderer"]["alpha"], 1) << "a full-alpha tint over an opaque picture: drawn unblended";
         Tap(game, std::string(CHOOSER) + "/Board/BtnClose");
         EXPECT_FALSE(Section(game, "backgrounds")["chooser"]["shown"].get<bool>());
         EXPECT_EQ(game.proc.Quit(), 0);

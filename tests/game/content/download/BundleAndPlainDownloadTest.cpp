@@ -142,3 +142,10 @@ TEST_F(BundleDownloadTest, DestroyingTheDownloaderDropsItsDownloadsWithoutCallba
     EXPECT_TRUE(o.fails.empty());
     EXPECT_NE(AssetDownloader::Instance(), nullptr) << "a new one is made on demand";
 }
+
+// The cache folder of a bundle is the first half of its URL's SHA-256 (as Python's hashlib gives it):
+// a build with another digest would find no bundle a player already has.
+TEST_F(BundleDownloadTest, CachedBundlesKeepTheirFolderAcrossBuilds) {
+    EXPECT_EQ(AssetBundleCache::PathOf("https://cdn.example.com/bundles/levels_v3.bundle", 4),
+              AssetBundleCache::Folder() + "/e4c2f767ee7304cca7299d045971c15d/v4.bundle");
+}
