@@ -195,11 +195,11 @@ GameObject* BuildChooser(Transform* c, SceneArt& art, BackgroundManager* manager
     GameObject* popup = CreateUiObject("PopupBackground", c);
     Stretch(popup, {-SceneLayout::COLUMN_BLEED, 0});
     Picture(popup, nullptr, DIM);
-    GameObject* board = Child(popup->transform, "Board", {0.5f, 0.5f}, {0, 120}, {1020, 1060});
+    GameObject* board = Child(popup->transform, "Board", {0.5f, 0.5f}, {0, 120}, {1020, 1120});
     Picture(board, art.SpriteOf("panel"));
     Transform* b = board->transform;
-    Label(b, "TxtTitle", "BACKGROUNDS", 80, {0, 445}, {700, 110}, Color::White());
-    GameObject* grid = Child(b, "Grid", {0.5f, 0.5f}, {0, -100}, {960, 780});
+    Label(b, "TxtTitle", "BACKGROUNDS", 80, {0, 440}, {700, 110}, Color::White());
+    GameObject* grid = Child(b, "Grid", {0.5f, 0.5f}, {0, -115}, {960, 780});
     const auto& all = manager->gameObject->GetComponentsInChildren<Background>(true);
     int rows = (int(all.size()) + COLUMNS - 1) / COLUMNS;
     for (size_t i = 0; i < all.size(); ++i) {

@@ -238,3 +238,127 @@ TEST(BackgroundsDrive, SettingsPausePlayAndTheirSwitchesMuteTheVeryNextSound) {
     EXPECT_EQ(again.proc.Quit(), 0);
     fs::remove_all(dir);
 }
+
+namespace {
+const char* const IDS[] = {"Deafult", "Japan", "USA", "Italy", "Singapore", "VietNam", "Egypt", "Italy_Pisa", "India", "Russia"};
+
+// Mean colour of a box of a screenshot (screen points, origin bottom-left as textures count).
+Color Mean(const TexturePtr& t, int x0, int y0, int x1, int y1) {
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) {
+            Color c = t->GetPixel(x, y);
+            r += c.r, g += c.g, b += c.b, ++n;
+        }
+    return {float(r / n), float(g / n), float(b / n), 1};
+}
+float Distance(const Color& a, const Color& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// Plays the record's level up to its first colour (the palette open), so a flag is in play.
+void UpToTheFirstColour(Game& game) {
+    game.Step(60);
+    for (int guard = 0; guard < 10; ++guard) {
+        json g = game.State()["game"];
+        if (g["pen"]["state"] == "WaitForPickColor" && g["palette"]["open"].get<bool>()) return;
+        if (g["pen"]["state"] == "WaitForPickColor") {
+            game.Step(10);
+            continue;
+        }
+        json d = game.Send({{"cmd", "draw"}});
+        ASSERT_TRUE(d["ok"].get<bool>()) << d.dump();
+    }
+}
+}  // namespace
+
+// Each background behind a flag in play: ten different pictures reach the screen around the flag's
+// card, the card itself (where the flag is drawn) looks the same over every one, and the ten go on
+// one contact sheet to look at.
+TEST(BackgroundsDrive, AFlagInPlayOverEachOfTheTenBackgrounds) {
+    std::vector<TexturePtr> shots;
+    std::vector<Color> below, card;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(IDS[i]);
+        fs::path dir = FreshDir(std::string("backgrounds-each-") + IDS[i]);
+        json record = Record(6);
+        record["backgroundId"] = i;
+        record["unlockedBackgrounds"] = json::array({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+        WriteRecord(dir, record);
+        Game game(dir);
+        ASSERT_TRUE(game.proc.running());
+        UpToTheFirstColour(game);
+        ASSERT_EQ(Section(game, "backgrounds")["current"], IDS[i]);
+        TexturePtr shot = Shot(game, std::string("backgrounds_flag_") + IDS[i]);
+        ASSERT_TRUE(shot);
+        // At 540 x 960: the band between the flag's card and the palette, and the card's middle.
+        below.push_back(Mean(shot, 10, 150, 530, 330));
+        card.push_back(Mean(shot, 120, 420, 420, 620));
+        shots.push_back(shot);
+        EXPECT_EQ(game.proc.Quit(), 0);
+        fs::remove_all(dir);
+    }
+    for (int i = 0; i < 10; ++i)
+        for (int j = i + 1; j < 10; ++j) {
+            EXPECT_GT(Distance(below[i], below[j]), 0.02f) << IDS[i] << " and " << IDS[j] << " look alike around the flag";
+            EXPECT_LT(Distance(card[i], card[j]), 0.02f) << "the flag's card shows " << IDS[j] << " through it";
+        }
+
+    // The contact sheet: the ten at half size, five across.
+    const int w = 270, h = 480, gap = 6, across = 5;
+    const int W = across * w + (across + 1) * gap, H = 2 * h + 3 * gap;
+    std::vector<uint8_t> rgba(size_t(W) * H * 4, 40);
+    for (size_t p = 3; p < rgba.size(); p += 4) rgba[p] = 255;
+    for (int i = 0; i < 10; ++i) {
+        int ox = gap + (i % across) * (w + gap), oy = gap + (1 - i / across) * (h + gap);  // bottom row first
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Color c = shots[i]->GetPixel(2 * x, 2 * y);
+                uint8_t* px = &rgba[(size_t(oy + y) * W + ox + x) * 4];
+                px[0] = uint8_t(c.r * 255 + 0.5f), px[1] = uint8_t(c.g * 255 + 0.5f), px[2] = uint8_t(c.b * 255 + 0.5f);
+            }
+    }
+    EXPECT_TRUE(Texture::FromPixels(W, H, rgba.data())->SavePNG((ShotDir() / "backgrounds_contact_sheet.png").string()));
+}
+
+// The chooser, the settings, the ticket on the flight and the ticket dialog on a phone and on a
+// wide window, for looking at; the dialog names its background.
+TEST(BackgroundsDrive, ThePopupsOnAPhoneAndOnAWideWindow) {
+    for (const char* size : {"540x960", "1280x720"}) {
+        SCOPED_TRACE(size);
+        std::string shape = std::string(size) == "540x960" ? "9x16" : "16x9";
+        fs::path dir = FreshDir("backgrounds-popups-" + shape);
+        WriteRecord(dir, Record(6));
+        Game game(dir, {"--size", size});
+        ASSERT_TRUE(game.proc.running());
+        game.Step(60);
+        Tap(game, "Canvas/BtnBackground");
+        game.Step(10);
+        Shot(game, "backgrounds_chooser_" + shape);
+        Tap(game, std::string(CHOOSER) + "/Board/BtnClose");
+        Tap(game, "Canvas/BtnSetting");
+        game.Step(30);
+        Shot(game, "backgrounds_settings_" + shape);
+        Tap(game, std::string(SETTING) + "/SettingBoard/BtnClose");
+        game.Step(30);
+
+        ASSERT_EQ(FinishLastElement(game, false), "Win");
+        ASSERT_GE(FramesUntil(game, [](const json& g) { return g["flow"]["view"] == "Map"; }, 60 * 12), 0);
+        ASSERT_GE(Until(game, [&] { return Section(game, "backgrounds")["ticket"]["alpha"].get<double>() >= 1; }, 60 * 6), 0);
+        Shot(game, "backgrounds_ticket_button_" + shape);
+        json opened = game.Send({{"cmd", "ticket"}, {"background", "Japan"}});
+        ASSERT_TRUE(opened["ok"].get<bool>()) << opened.dump();
+        EXPECT_EQ(opened["path"], "CanvasMap/PopupWatchAdsTicket");
+        game.Step(40);
+        json dialog = Section(game, "backgrounds")["ticketPopup"];
+        EXPECT_TRUE(dialog["shown"].get<bool>());
+        EXPECT_EQ(dialog["description"], "Watch Ads To Get JAPAN Theme");
+        EXPECT_NEAR(dialog["boardScale"].get<double>(), 1, 1e-3);
+        Shot(game, "backgrounds_ticket_popup_" + shape);
+        EXPECT_FALSE(game.Send({{"cmd", "ticket"}, {"background", "Atlantis"}})["ok"].get<bool>());
+        Tap(game, "CanvasMap/PopupWatchAdsTicket/Board/BtnClose");
+        game.Step(40);
+        EXPECT_FALSE(Section(game, "backgrounds")["ticketPopup"]["shown"].get<bool>());
+        EXPECT_EQ(game.proc.Quit(), 0);
+        fs::remove_all(dir);
+    }
+}
