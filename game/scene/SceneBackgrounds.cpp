@@ -412,9 +412,13 @@ public:
         if (ctx.canvas) BuildChooserButton(ctx.canvas->transform(), ctx.art, ctx.click, chooser);
         if (GameSceneManager* scene = ctx.sceneManager; scene && scene->popupVisitNewCountry) {
             GameObject* visit = scene->popupVisitNewCountry;
+            // The map's canvas has handed out its clicks already: these bring their own.
             ticket = BuildTicketButton(visit->transform, ctx.art);
             ticket->gameObject->AddComponent<ButtonSound>()->buttonSound = ctx.click;
-            if (Transform* mapCanvas = visit->transform->parent()) dialog = BuildTicketPopup(mapCanvas, ctx.art);
+            if (Transform* mapCanvas = visit->transform->parent()) {
+                dialog = BuildTicketPopup(mapCanvas, ctx.art);
+                dialog->gameObject->AddComponent<ButtonSound>()->buttonSound = ctx.click;
+            }
             ticketDialog = Handle<PopupWatchAdsTicket>(dialog);
         }
         Handle<BackgroundManager> m(manager);
