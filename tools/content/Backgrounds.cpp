@@ -42,10 +42,15 @@ ordered_json CompileBackgrounds(const fs::path& src, const fs::path& out) {
         if (!e.contains("needUnlock") || !e["needUnlock"].is_boolean())
             throw ContentError(where + ": \"needUnlock\" must be true or false");
         fs::path svg = BackgroundsDir(src) / Text(e, "svg", where);
-        std::string bytesSvg = ReadFile(svg);
-        // Over white: every pixel opaque, whatever the art's edges do.
-        Image full = RasterizeSvg(bytesSvg, svg.string(), BACKGROUND_W, BACKGROUND_H, true);
-        Image ticket = RasterizeSvg(bytesSvg, svg.string(), TICKET_W, TICKET_H, true);
+        Image full, ticket;
+        try {
+            std::string bytesSvg = ReadFile(svg);
+            // Over white: every pixel opaque, whatever the art's edges do.
+            full = RasterizeSvg(bytesSvg, svg.string(), BACKGROUND_W, BACKGROUND_H, true);
+            ticket = RasterizeSvg(bytesSvg, svg.string(), TICKET_W, TICKET_H, true);
+        } catch (const std::exception& err) {
+            throw ContentError(where + ": " + err.what());
+        }
         std::string picture = "backgrounds/" + id + ".png", card = "backgrounds/" + id + "_ticket.png";
         WriteFileIfChanged(out / picture, EncodePng(full));
         WriteFileIfChanged(out / card, EncodePng(ticket));
