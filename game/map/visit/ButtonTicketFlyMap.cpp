@@ -9,7 +9,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
-#include "game/core/GameEvents.h"
 #include "game/core/GameSystem.h"
 #include "game/gameplay/GameManager.h"
 #include "game/progression/backgrounds/Background.h"
@@ -51,7 +50,6 @@ void ButtonTicketFlyMap::OnEnable() {
 
 void ButtonTicketFlyMap::OnClick() {
     if (!background) return;
-    GameEvents::buttonClicked.Invoke("button_ticket_fly_map");
     Handle<Background> theme(background);
     Service<IAds>::Get().ShowRewardedAds(
         [theme] {

@@ -2,7 +2,6 @@
 
 #include "engine/core/CloneMap.h"
 #include "engine/core/GameObject.h"
-#include "game/core/GameEvents.h"
 #include "game/core/GameSystem.h"
 #include "game/progression/backgrounds/BackgroundManager.h"
 #include "game/services/IAds.h"
@@ -17,8 +16,7 @@ void BackgroundButton::Display() {
 
 void BackgroundButton::SetBackground() {
     BackgroundManager* m = BackgroundManager::Instance;
-    if (!m || !m->FindBackground(id)) return;
-    GameEvents::buttonClicked.Invoke("button_background_" + std::string(ToString(id)));
+    if (!m || !m->FindBackground(id)) return;  // no advert that could pay for nothing
     if (BackgroundManager::IsUnlocked(id)) {
         m->SetCurrentBackground(id);
         return;

@@ -186,6 +186,9 @@ TEST_F(ChooserTest, FirstStartMarksTheDefaultInUseAndBadgesEveryLockedOne) {
     BuildWithChooser(THREE, {BackgoundID::Deafult, BackgoundID::Japan, BackgoundID::Egypt, BackgoundID::Russia});
     ASSERT_EQ(chooser->backgroundButtons.size(), 4u);
     EXPECT_EQ(Marks(), (std::vector<std::string>{"use", "ad", "ad", ""})) << "a button without a background shows neither";
+    ButtonOf(BackgoundID::Russia)->SetBackground();
+    EXPECT_TRUE(ads.placements.empty()) << "nor asks for an advert that could pay for nothing";
+    EXPECT_EQ(Unlocked(), V{BackgoundID::Deafult});
 }
 
 TEST_F(ChooserTest, ALockedBackgroundIsAppliedOnlyWhenTheAdvertPays) {
