@@ -165,7 +165,7 @@ GameObject* BuildSetting(Transform* c, SceneArt& art, GameObject* chooser) {
     GameObject* board = Child(popup->transform, "SettingBoard", {0.5f, 0.5f}, {0, 120}, {880, 980});
     Picture(board, art.SpriteOf("panel"));
     Transform* b = board->transform;
-    Label(b, "TxtTitle", "SETTINGS", 80, {0, 392}, {640, 110}, Color::White());
+    Label(b, "TxtTitle", "SETTINGS", 80, {0, 380}, {640, 110}, Color::White());
     SettingRow(b, art, SettingKey::Sound, "icon_sound", 200);
     SettingRow(b, art, SettingKey::Music, "icon_music", 40);
     SettingRow(b, art, SettingKey::Vibration, "icon_vibration", -120);
@@ -277,12 +277,13 @@ PopupWatchAdsTicket* BuildTicketPopup(Transform* canvas, SceneArt& art) {
     GameObject* board = Child(popup->transform, "Board", {0.5f, 0.5f}, {0, 80}, {860, 1180});
     Picture(board, art.SpriteOf("panel"));
     Transform* b = board->transform;
-    Label(b, "TxtTitle", "NEW THEME", 80, {0, 525}, {640, 110}, Color::White());
+    Label(b, "TxtTitle", "NEW THEME", 80, {0, 458}, {640, 110}, Color::White());
     auto* dialog = popup->AddComponent<PopupWatchAdsTicket>();
     dialog->board = b;
-    GameObject* frame = Child(b, "Frame", {0.5f, 0.5f}, {0, 60}, {360, 620});
-    Picture(frame, nullptr, Color::White())->raycastTarget = false;
-    dialog->imgDemo = Picture(Child(frame->transform, "ImgDemo", {0.5f, 0.5f}, {0, 0}, {336, 597}), nullptr);
+    // The picture on the white below the header band, 9:16 as the background is.
+    GameObject* frame = Child(b, "Frame", {0.5f, 0.5f}, {0, 0}, {300, 530});
+    Picture(frame, nullptr, Color{0.84f, 0.86f, 0.9f, 1})->raycastTarget = false;
+    dialog->imgDemo = Picture(Child(frame->transform, "ImgDemo", {0.5f, 0.5f}, {0, 0}, {284, 505}), nullptr);
     dialog->imgDemo->raycastTarget = false;
     dialog->txtDescription = Label(b, "TxtDescription", "", 48, {0, -330}, {760, 80}, INK);
     GameObject* watch = Child(b, "BtnWatch", {0.5f, 0.5f}, {0, -470}, {520, 140});
