@@ -166,9 +166,9 @@ GameObject* BuildSetting(Transform* c, SceneArt& art, GameObject* chooser) {
     Picture(board, art.SpriteOf("panel"));
     Transform* b = board->transform;
     Label(b, "TxtTitle", "SETTINGS", 80, {0, 380}, {640, 110}, Color::White());
-    SettingRow(b, art, SettingKey::Sound, "icon_sound", 200);
-    SettingRow(b, art, SettingKey::Music, "icon_music", 40);
-    SettingRow(b, art, SettingKey::Vibration, "icon_vibration", -120);
+    SettingRow(b, art, SettingKey::Sound, "icon_sound", 165);
+    SettingRow(b, art, SettingKey::Music, "icon_music", 15);
+    SettingRow(b, art, SettingKey::Vibration, "icon_vibration", -135);
     auto* p = popup->AddComponent<PopupSetting>();
     p->settingBoard = b;
     p->popupScale = {0.6f, 0.6f, 1};
