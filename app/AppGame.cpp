@@ -20,6 +20,7 @@
 #include "game/analytics/fathomline/FathomlineSaveLoadData.h"
 #include "game/core/GameSystem.h"
 #include "game/scene/Autoplay.h"
+#include "game/scene/SceneBackgrounds.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAds.h"
@@ -63,6 +64,9 @@ void AppGame::Register(const AppOptions& o) {
     });
     DriveSession::RegisterCommand("draw", [](const nlohmann::json& c, const DriveSession::Stepper& step) {
         return GameDrive::Draw(c, step);
+    });
+    DriveSession::RegisterCommand("ticket", [](const nlohmann::json& c, const DriveSession::Stepper&) {
+        return SceneBackgrounds::ShowTicket(c);
     });
 }
 
