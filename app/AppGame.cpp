@@ -42,6 +42,7 @@ void AppGame::Register(const AppOptions& o) {
     so.packDir = o.packDir;
     so.headless = o.headless;
     so.steppedClock = o.headless || o.stepped;
+    so.loadingScreen = !o.noLoading;
     ServicesOptions services;
     services.remoteConfigUrl = o.remoteConfigUrl;
     services.databaseUrl = o.databaseUrl;

@@ -21,6 +21,7 @@
 #include "game/scene/SceneAnalytics.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneBackgrounds.h"
+#include "game/scene/SceneBanners.h"
 #include "game/scene/SceneFlow.h"
 #include "game/scene/SceneInterface.h"
 #include "game/scene/SceneLayout.h"
@@ -232,5 +233,6 @@ SceneModuleList GameSceneModules() {
     list.push_back(SceneRewards::Module());
     list.push_back(SceneAchievements::Module());
     list.push_back(SceneBackgrounds::Module());
+    list.push_back(SceneBanners::Module());
     return list;
 }
