@@ -19,7 +19,6 @@ constexpr float ZOOM_IN_HALF_WIDTH = 2.5f;              // zoomed in while the l
 constexpr Vector3 CAMERA_POSITION{0, -0.35f, -10};
 constexpr Vector3 PEN_START_POS{1.45f, -2.3f, 0};       // below the flag's right half
 constexpr Vector3 PEN_HIDE_POS{3.9f, -10, 0};           // below the bottom edge of any window, tall phones too
-constexpr float BACKGROUND_PPU = 108;                   // 540 × 960 art over a 5 × 8.9 view
 constexpr float UI_PPU = 160;                           // pack art drawn at the flags' density
 constexpr float PEN_PPU = 118;                          // the 128 px pen is about 1.1 units
 constexpr Vector2 PEN_TIP_PIVOT{0.18f, 0.18f};          // the tip of pen.svg and brush_handle.svg

@@ -9,6 +9,7 @@
 #include "tests/game/scene/SceneFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Rect.h"
@@ -140,7 +141,8 @@ TEST_F(LayoutTest, GameplayInterfaceKeepsClearOfItselfAndOfTheFlagOnEveryShape) 
         objects.canvas->UpdateLayout();
         std::vector<Placed> items;
         for (const char* path : {"TitlePlate", "TxtLevel", "BtnPreviousLevel", "BtnSetting", "ButtonNameGroup",
-                                 "BtnSelectLevel", "BtnHint", "BtnReplay", "ColorGroup", "FlagDemo", "SkipLevel"}) {
+                                 "BtnSelectLevel", "BtnHint", "BtnReplay", "ColorGroup", "FlagDemo", "SkipLevel",
+                                 "BtnBackground"}) {
             GameObject* g = Find(canvas, path);
             ASSERT_NE(g, nullptr) << path;
             ASSERT_TRUE(g->activeInHierarchy()) << path;
@@ -193,7 +195,7 @@ TEST_F(LayoutTest, MapPopupKeepsClearOfItselfOnEveryShape) {
         std::vector<Placed> items;
         for (const char* path : {"PopupVisitNewCountry/TitlePlate", "PopupVisitNewCountry/ProgressBar",
                                  "PopupVisitNewCountry/BtnDrawCountry", "PopupVisitNewCountry/BtnSkip",
-                                 "DifficultyDisplay/Body"}) {
+                                 "PopupVisitNewCountry/BtnTicket", "DifficultyDisplay/Body"}) {
             GameObject* g = Find(mapCanvas, path);
             ASSERT_NE(g, nullptr) << path;
             items.push_back({path, ScreenRect(g)});
@@ -259,6 +261,60 @@ TEST_F(LayoutTest, WinPopupKeepsClearOfTheMrecItShows) {
         Step(60);
         objects.popupCanvas->UpdateLayout();
         ExpectApart({{"PopupWin/Body", ScreenRect(Find(win, "Body"))}}, s, &mrec);
+        world.reset();
+    }
+}
+
+// The settings popup, the background chooser and the ticket dialog: each board on the screen, and
+// what lies on it clear of each other, on every shape.
+TEST_F(LayoutTest, SettingsChooserAndTicketDialogFitOnEveryShape) {
+    for (const Shape& s : SHAPES) {
+        SCOPED_TRACE(s.name);
+        BootAt(s);
+        GameObject* canvas = nullptr;
+        GameObject* mapCanvas = nullptr;
+        for (GameObject* root : world->ActiveScene().GetRootGameObjects()) {
+            if (root->name == "CanvasSetting") canvas = root;
+            if (root->name == "CanvasMap") mapCanvas = root;
+        }
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NE(mapCanvas, nullptr);
+        struct Popup {
+            GameObject* parent;
+            const char* path;
+            const char* board;
+            std::vector<std::string> parts;
+        };
+        std::vector<std::string> cells;
+        for (const char* id : {"Deafult", "Japan", "USA", "Italy", "Singapore", "VietNam", "Egypt", "Italy_Pisa", "India", "Russia"})
+            cells.push_back(std::string("Grid/") + id);
+        cells.push_back("TxtTitle");
+        const Popup popups[] = {
+            {canvas, "PopupSetting", "SettingBoard", {"TxtTitle", "RowSound", "RowMusic", "RowVibration", "BtnBackgrounds"}},
+            {canvas, "PopupBackground", "Board", cells},
+            {mapCanvas, "PopupWatchAdsTicket", "Board", {"TxtTitle", "Frame", "TxtDescription", "BtnWatch"}},
+        };
+        mapCanvas->SetActive(true);
+        for (const Popup& p : popups) {
+            SCOPED_TRACE(p.path);
+            GameObject* popup = Find(p.parent, p.path);
+            ASSERT_NE(popup, nullptr);
+            popup->SetActive(true);
+            Step(60);  // grown in
+            p.parent->GetComponent<Canvas>()->UpdateLayout();
+            GameObject* board = Find(popup, p.board);
+            ASSERT_NE(board, nullptr);
+            ExpectApart({{std::string(p.path) + "/" + p.board, ScreenRect(board)}}, s);
+            std::vector<Placed> items;
+            for (const std::string& part : p.parts) {
+                GameObject* g = Find(board, part);
+                ASSERT_NE(g, nullptr) << part;
+                items.push_back({part, ScreenRect(g)});
+            }
+            ExpectApart(items, s);
+            popup->SetActive(false);
+        }
+        Time::timeScale = 1;
         world.reset();
     }
 }
