@@ -89,6 +89,17 @@ TexturePtr Texture::Load(const std::string& path) {
     return t;
 }
 
+TexturePtr Texture::Deferred(int width, int height, Source source) {
+    auto t = std::make_shared<Texture>(1, 1);
+    t->w = std::max(width, 1);
+    t->h = std::max(height, 1);
+    std::vector<uint8_t>().swap(t->data);
+    t->reread = std::move(source);
+    t->released = true;
+    t->neverRead = true;
+    return t;
+}
+
 TexturePtr Texture::Solid(int width, int height, Color c) {
     auto t = std::make_shared<Texture>(width, height);
     for (int y = 0; y < t->h; ++y)
@@ -183,7 +194,7 @@ void Texture::Compact() {
 
 bool Texture::IsOpaque() const {
     if (opaqueVersion == pixelVersion) return opaque;
-    Resident();
+    Resident();  // a picture not read yet (or let go before this was asked) has no pixels to look at
     size_t n = static_cast<size_t>(w) * h;
     int c = Channels(fmt);
     bool all = fmt == TextureFormat::RGB;
@@ -314,7 +325,8 @@ bool Texture::Restore() const {
     } catch (const std::exception& ex) {
         error = ex.what();
     }
-    ++restores;
+    if (!neverRead) ++restores;
+    neverRead = false;
     if (again && again->w == w && again->h == h) {
         again->Resident();
         // The source gives what was loaded; this texture keeps the compact form it had.

@@ -39,6 +39,9 @@ public:
     static TexturePtr FromSurface(SDL_Surface* surface);  // any format; the surface is not freed
     static TexturePtr Load(const std::string& path);       // PNG (or anything SDL2_image reads); null + log on failure
     static TexturePtr Solid(int width, int height, Color c);
+    // A picture of known size not read yet: it reads itself from `source` (which must give that
+    // size) when first drawn or read, so a picture nobody shows costs neither the time nor the memory.
+    static TexturePtr Deferred(int width, int height, std::function<TexturePtr(std::string* error)> source);
     static const TexturePtr& White();  // 1x1 white, for untextured draws
 
     std::string name;
@@ -119,6 +122,7 @@ private:
     mutable std::vector<uint8_t> data;  // channels of fmt per pixel; empty while released
     mutable bool released = false;  // neither on the CPU nor in GL
     mutable bool inGLOnly = false;  // uploaded, CPU copy let go: the source gives it again
+    mutable bool neverRead = false;  // Deferred and not read yet: its first read is no re-read
     Source reread;
     bool changedByCode = false;
     int drawnFrame = -1;

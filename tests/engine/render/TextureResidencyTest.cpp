@@ -249,3 +249,41 @@ TEST(TextureResidencyPixels, AReleasedPictureDrawsTheSameAndTheLeastRecentlyDraw
     EXPECT_FALSE(hidden->texture->resident());
     (void)left;
 }
+
+// A deferred picture knows its size at once and reads its source only when a reader first needs
+// its pixels; that first read is no re-read, and once read it releases and reads back as any other.
+TEST(TextureResidency, ADeferredPictureReadsItsSourceOnceAtItsFirstReader) {
+    struct Reader { const char* name; std::function<void(Texture&)> read; };
+    const Reader readers[] = {
+        {"GetPixel", [](Texture& t) { (void)t.GetPixel(3, 4); }},
+        {"pixels", [](Texture& t) { (void)t.pixels(); }},
+        {"IsOpaque", [](Texture& t) { (void)t.IsOpaque(); }},
+        {"Restore", [](Texture& t) { EXPECT_TRUE(t.Restore()); }},
+    };
+    const TexturePtr want = Paint(5, false);
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.name);
+        int reads = 0;
+        TexturePtr t = Texture::Deferred(SIZE, SIZE, [&reads](std::string*) {
+            ++reads;
+            return Paint(5, false);
+        });
+        EXPECT_EQ(t->width(), SIZE);
+        EXPECT_EQ(t->height(), SIZE);
+        EXPECT_FALSE(t->resident());
+        EXPECT_EQ(t->StoredBytes(), 0u);
+        EXPECT_EQ(reads, 0) << "nothing read before a reader asks";
+        const uint64_t restores = Texture::RestoreCount();
+        r.read(*t);
+        r.read(*t);
+        EXPECT_EQ(reads, 1);
+        EXPECT_TRUE(t->resident());
+        EXPECT_EQ(Texture::RestoreCount(), restores) << "a first read is no read again";
+        EXPECT_EQ(t->format(), want->format());
+        EXPECT_EQ(t->pixels(), want->pixels());
+        ASSERT_TRUE(t->Release());
+        EXPECT_EQ(t->GetPixel(3, 4), want->GetPixel(3, 4));
+        EXPECT_EQ(reads, 2);
+        EXPECT_EQ(Texture::RestoreCount(), restores + 1);
+    }
+}
