@@ -17,6 +17,8 @@ public:
     bool Frame();        // one frame of the window loop; false once it should end
     int RunBlocking();   // autoplay, drive mode, or the window loop until it ends
     int Shutdown();      // the process exit code
+    World* GetWorld() const { return world.get(); }
+    int frameCount() const { return frame; }
 
 private:
     AppOptions o;

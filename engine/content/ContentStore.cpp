@@ -67,6 +67,22 @@ ContentStore* ContentStore::Current() {
 
 void ContentStore::SetRoot(std::string directory) { rootDir = std::move(directory); }
 
+namespace {
+std::function<bool()>& PackComplete() {
+    static std::function<bool()> complete;
+    return complete;
+}
+}  // namespace
+
+void ContentStore::WaitForFilesUntil(std::function<bool()> packComplete) { PackComplete() = std::move(packComplete); }
+
+bool ContentStore::StillArriving(const std::string& cacheKey) const {
+    const auto& complete = PackComplete();
+    if (!complete || cacheKey.compare(0, kResourcePrefix.size(), kResourcePrefix) == 0 || complete()) return false;
+    std::string error;
+    return LocateInPack(cacheKey, &error) == nullptr;
+}
+
 void ContentStore::RegisterAddress(const std::string& key, const std::string& packPath) { addresses[key] = packPath; }
 
 void ContentStore::RegisterLoader(const std::string& suffix, Loader loader) {
@@ -256,9 +272,17 @@ void ContentStore::Update() {
     if (due == 0) return;
     std::vector<Request> batch(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.begin() + due));
     pending.erase(pending.begin(), pending.begin() + due);
+    std::vector<Request> waiting;  // for files still on their way: asked again next frame
     for (auto& r : batch) {
         Entry& e = entries[r.cacheKey];  // map nodes stay put while completions add entries
-        if (e.state == LoadState::Loading && !e.busy) Load(r.cacheKey, e);
+        if (e.state == LoadState::Loading && !e.busy) {
+            if (StillArriving(r.cacheKey)) {
+                waiting.push_back(std::move(r));
+                continue;
+            }
+            Load(r.cacheKey, e);
+        }
         Deliver(r, e);
     }
+    pending.insert(pending.begin(), std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.end()));
 }

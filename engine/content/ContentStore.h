@@ -57,6 +57,12 @@ public:
     static ContentStore* Current();
 
     void SetRoot(std::string directory);
+    // For a pack that arrives while the game runs (the web build): until `packComplete` says it is
+    // all there, an asynchronous load of a file not yet in the pack waits for it, frame after
+    // frame, instead of failing. Loads now (LoadNow) never wait. Empty: no waiting (the default).
+    static void WaitForFilesUntil(std::function<bool()> packComplete);
+    // True while `key` names no file yet and the pack is still arriving (never without waiting).
+    bool IsArriving(const std::string& key) const { return StillArriving(CacheKey(key)); }
     const std::string& root() const { return rootDir; }
     void RegisterAddress(const std::string& key, const std::string& packPath);
     // `suffix` like ".png" (case-insensitive); registering it again replaces the loader.
@@ -106,6 +112,7 @@ private:
 
     std::string CacheKey(const std::string& key) const;
     void Load(const std::string& cacheKey, Entry& e);
+    bool StillArriving(const std::string& cacheKey) const;
     std::unique_ptr<AssetSource> LocateInPack(const std::string& path, std::string* error) const;
     std::vector<std::string> Suffixes() const;
     const Loader& LoaderFor(const std::string& path) const;

@@ -1,6 +1,9 @@
 #include "engine/core/AtomicFile.h"
 
 #include <fcntl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <signal.h>
 #include <unistd.h>
 
@@ -88,6 +91,12 @@ std::string AtomicFile::Write(const std::string& path, std::span<const uint8_t> 
         ::fsync(dfd);
         ::close(dfd);
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser the data folder lives in memory over IndexedDB: each save is written through.
+    MAIN_THREAD_ASYNC_EM_ASM({
+        if (Module.flagtrailSyncData) Module.flagtrailSyncData();
+    });
+#endif
     return {};
 }
 

@@ -13,7 +13,9 @@ constexpr double DUE_EPSILON = 1e-6;
 SdkThread::SdkThread(std::string name, ServiceClock* clock, SdkDelivery delivery)
     : threadName(std::move(name)), clock(clock), mode(delivery) {
     worker = std::thread([this] { Run(); });
+#ifndef __EMSCRIPTEN__
     pthread_setname_np(worker.native_handle(), threadName.substr(0, 15).c_str());
+#endif
     if (clock) clock->Attach(this);
 }
 

@@ -26,7 +26,8 @@ Texture::Source TextureAsset::FileSource(std::string key, std::string path) {
             if (error) *error = "cannot read " + path;
             return nullptr;
         }
-        return Decode(ss.view(), key, error);
+        const std::string text = ss.str();  // not view(): the web toolchain's library lacks it
+        return Decode(text, key, error);
     };
 }
 

@@ -114,7 +114,16 @@ public:
         music->SetActive(false);
         auto track = [&](const char* name, const char* clip, float volume, bool playOnAwake) {
             auto* src = GameObject::Create(name, music->transform)->AddComponent<AudioSource>();
-            src->clip = Clip(store, clip);
+            std::string key = std::string("sounds/") + clip + ".wav";
+            if (store.IsArriving(key)) {
+                // The web build fetches the music after the game starts: it plays once it is here.
+                store.LoadAsync(key, [src](Object* asset) {
+                    src->clip = AudioContent::ClipOf(asset);
+                    if (src->playOnAwake && src->IsActiveAndEnabled() && !src->IsPlaying()) src->Play();
+                }, ContentLoadOptions().WithOwner(src));
+            } else {
+                src->clip = Clip(store, clip);
+            }
             src->SetLoop(true);
             src->SetVolume(volume);
             src->playOnAwake = playOnAwake;

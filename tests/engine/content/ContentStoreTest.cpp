@@ -151,6 +151,34 @@ TEST_F(StoreTest, AFailedLoadMakesNoCallbackLogsAndIsTriedAgainLater) {
     EXPECT_EQ(called, 1);
 }
 
+// A pack still arriving (the web build's background download): loads of files not there yet wait
+// for them without an error, present files and resources load as usual, and once the pack is
+// whole a missing file fails as it always did.
+TEST_F(StoreTest, LoadsOfFilesStillArrivingWaitUntilThePackIsComplete) {
+    bool complete = false;
+    ContentStore::WaitForFilesUntil([&] { return complete; });
+    std::vector<std::string> got;
+    auto note = [&](Object* o) { got.push_back(o ? o->name : "null"); };
+    store->LoadAsync("levels/Chile", note);
+    store->LoadAsync("levels/Peru", note);
+    store->LoadAsync("levels/Chad", note);
+    world.StepFrames(3);
+    EXPECT_EQ(got, std::vector<std::string>{"Peru"});
+    EXPECT_EQ(store->State("levels/Chile"), LoadState::Loading);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+
+    pack.Write("levels/Chile.prefab.json", R"({ "name": "Chile" })");
+    world.Step(Time::STEP);
+    EXPECT_EQ(got, (std::vector<std::string>{"Peru", "Chile"}));
+
+    complete = true;  // Chad never came: now it fails, logged once
+    world.Step(Time::STEP);
+    EXPECT_EQ(got.size(), 2u);
+    EXPECT_EQ(store->State("levels/Chad"), LoadState::Failed);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
+    ContentStore::WaitForFilesUntil({});
+}
+
 TEST_F(StoreTest, KeysOutsideThePackFolderAreRefused) {
     TempPack outside;
     outside.Write("secret.txt", "no");

@@ -197,8 +197,9 @@ SpriteRenderer* Cover(const TexturePtr& tex, float x) {
 }
 }  // namespace
 
-// Released after it was uploaded, a picture draws the same, read again in the draw; a picture
-// on screen in the last frame is not let go, the least recently drawn one is.
+// Uploaded, a picture keeps only its GL copy. Released after it was uploaded, it draws the same,
+// read again in the draw; a picture on screen in the last frame is not let go, the least recently
+// drawn one is.
 TEST(TextureResidencyPixels, AReleasedPictureDrawsTheSameAndTheLeastRecentlyDrawnGoesFirst) {
     REQUIRE_GL();
     World world;
@@ -211,6 +212,18 @@ TEST(TextureResidencyPixels, AReleasedPictureDrawsTheSameAndTheLeastRecentlyDraw
     SpriteRenderer* right = Cover(hidden->texture, 2.5f);
     CapturedFrame first = gltest::RenderAndCapture(100, 100);
     ASSERT_FALSE(first.empty());
+    // Uploaded, the pictures keep no CPU copy; a CPU reader reads one again.
+    const size_t bytes = size_t(SIZE) * SIZE * 4;
+    EXPECT_EQ(shown->texture->StoredBytes(), 0u);
+    EXPECT_EQ(shown->texture->GLBytes(), bytes);
+    EXPECT_TRUE(shown->texture->resident());
+    EXPECT_EQ(shown->reads, 0);
+    EXPECT_EQ(shown->texture->GetPixel(4, 5), Pixel(4, 5, 1));
+    EXPECT_EQ(shown->reads, 1);
+    EXPECT_EQ(shown->texture->StoredBytes(), bytes);
+    EXPECT_EQ(gltest::RenderAndCapture(100, 100).rgba, first.rgba);
+    EXPECT_EQ(shown->reads, 1) << "drawn from GL, not read again";
+    shown->reads = 0;
 
     ASSERT_TRUE(shown->texture->Release());
     ASSERT_TRUE(hidden->texture->Release());

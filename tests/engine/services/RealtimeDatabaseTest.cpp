@@ -157,8 +157,8 @@ TEST_F(RestDatabase, RefusedDownAndSlowServersFaultAndTheTokenIsNeverInTheirErro
     server.Answer(200);
     server.stall = true;
     UseServer(server.Url(), token, 0.3);
+    size_t before = server.Count();  // counted first: the request may arrive before the next line runs
     Task<void> slow = db->SetRawJsonValueAsync("userdata/v/K", "{}");
-    size_t before = server.Count();
     int frames = 0;
     while (server.Count() == before) {
         ctx.Tick(1.0 / 60);

@@ -190,9 +190,11 @@ class Game {
 public:
     using json = nlohmann::json;
 
-    // `extra` options after the usual ones (e.g. {"--pack", dir}).
-    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {})
-        : dir(dir), proc(OtherBuild() ? OtherBuild() : FLAGTRAIL_EXE, Args(dir, extra), (dir / "stderr.txt").string()) {}
+    // `extra` options after the usual ones (e.g. {"--pack", dir}); `exe` another build's binary
+    // (FLAGTRAIL_DRIVE_EXE, when set, stands in for this build's).
+    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {},
+                  const std::string& exe = FLAGTRAIL_EXE)
+        : dir(dir), proc(exe == FLAGTRAIL_EXE && OtherBuild() ? OtherBuild() : exe, Args(dir, extra), (dir / "stderr.txt").string()) {}
 
     json Send(const json& c) { return proc.Send(c); }
     // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
