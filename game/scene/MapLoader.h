@@ -31,13 +31,11 @@ public:
 
     // The pack to read the map from, once it is due.
     void Begin(const std::string& packRoot);
-    // Waits for the worker if it still runs and places the map; nothing when done already.
+    // Places the map, reading it now (and waiting) if the worker has not started or finished;
+    // nothing when placed already.
     void Finish();
     bool placed() const { return done; }
-    bool workerDone() const;
-
-    // The frame after the first one that ended with a level playing; 0 before.
-    int shownFrame() const { return shown; }
+    bool workerDone() const;  // started and finished reading
 
     void OnCloned(const CloneMap& map) override;
 
