@@ -26,6 +26,7 @@ struct GameSceneOptions {
     // background is waited for at fixed frames, so every run sees the same frames. False in the
     // window, where nothing waits for it.
     bool steppedClock = true;
+    bool loadingScreen = false;  // start through the loading screen (the app's default; --no-loading skips it)
 };
 
 // What the builder made, for the app, the drive commands and tests.

@@ -24,6 +24,7 @@
 #include "game/scene/SceneFlow.h"
 #include "game/scene/MapLoader.h"
 #include "game/scene/SceneMap.h"
+#include "game/scene/SceneLayout.h"
 #include "game/scene/SceneModule.h"
 #include "game/scene/SceneVisit.h"
 
@@ -97,6 +98,7 @@ SceneTravel::Parts SceneTravel::Build(SceneArt& art, ContentStore& store, AudioC
     p.plane = movement;
 
     auto* mapCamera = ctx.mapCamera->gameObject->AddComponent<MapCamera>();
+    mapCamera->ratio = SceneLayout::MAP_PLANE_RATIO;  // above the popup's stack over the MREC
     mapCamera->_planeMovement = movement;
     movement->_cameraMovement = mapCamera;
     p.mapCamera = mapCamera;

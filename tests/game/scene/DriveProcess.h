@@ -191,10 +191,13 @@ public:
     using json = nlohmann::json;
 
     // `extra` options after the usual ones (e.g. {"--pack", dir}); `exe` another build's binary
-    // (FLAGTRAIL_DRIVE_EXE, when set, stands in for this build's).
+    // (by default FLAGTRAIL_DRIVE_EXE's, else this build's). The level starts at once (--no-loading)
+    // unless `loadingScreen`; another build's binary is given no such option (a baseline from
+    // before the loading screen knows none).
     explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {},
-                  const std::string& exe = FLAGTRAIL_EXE)
-        : dir(dir), proc(exe == FLAGTRAIL_EXE && OtherBuild() ? OtherBuild() : exe, Args(dir, extra), (dir / "stderr.txt").string()) {}
+                  const std::string& exe = {}, bool loadingScreen = false)
+        : dir(dir), proc(Exe(exe), Args(dir, extra, loadingScreen || Exe(exe) != FLAGTRAIL_EXE),
+                         (dir / "stderr.txt").string()) {}
 
     json Send(const json& c) { return proc.Send(c); }
     // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
@@ -293,10 +296,15 @@ public:
     DriveProcess proc;
 
 private:
-    static std::vector<std::string> Args(const std::filesystem::path& dir, const std::vector<std::string>& extra) {
+    static std::string Exe(const std::string& exe) {
+        return !exe.empty() ? exe : OtherBuild() ? OtherBuild() : FLAGTRAIL_EXE;
+    }
+    static std::vector<std::string> Args(const std::filesystem::path& dir, const std::vector<std::string>& extra,
+                                         bool loadingScreen) {
         std::vector<std::string> a = {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()};
         if (OtherBuild()) a.insert(a.end(), {"--pack", PACK.string()});
         a.insert(a.end(), extra.begin(), extra.end());
+        if (!loadingScreen) a.push_back("--no-loading");
         return a;
     }
 };
