@@ -3,8 +3,9 @@
   - the page starts; start-up time and bytes downloaded before the first interactive frame;
   - the first level is drawn to a win by touch events, as autoplay plays it;
   - the won flag's board matches the native build's headless screenshot of the same moment;
-  - a reload keeps the record (IndexedDB);
-  - nothing in the console is an error the native build does not also log.
+  - a reload keeps the record and the consent answer (IndexedDB);
+  - nothing in the console is an error, but for the game's own error-level lines that the native
+    build logs in the same play.
 Frame rate during play is reported. Screenshots go to OUT.
   smoke.py SITE_DIR NATIVE_BINARY OUT_DIR"""
 import json
@@ -24,9 +25,6 @@ ARGS = "--stepped%20--seed%201"
 # The flag's board on screen at 540x960 (PNG rows from the top).
 BOARD = (30, 255, 510, 635)
 SETTLE = 90
-# Lines the game logs at error level in every build.
-# (the mediation's start, the interstitial pacing refusing an advert this early in the session).
-KNOWN_GAME_ERRORS = {"[error] init LP success", "[error] inter fail: session time not enough"}
 
 
 def fail(msg):
@@ -87,6 +85,14 @@ def play_first_level(b, timeout):
             else:
                 b.pump(0.1)
             continue
+        # A window's first run asks for the ad network's consent over everything: consent.
+        if ((s.get("ads") or {}).get("consent") or {}).get("dialog"):
+            at = point(b, "SdkConsent/Dialog/BtnConsent")
+            if at:
+                tap(b, at)
+            else:
+                b.pump(0.1)
+            continue
         tutorial = s.get("tutorial") or {}
         if tutorial.get("phase") == "Pointing" and tutorial.get("target"):
             at = point(b, tutorial["target"])
@@ -126,8 +132,10 @@ def play_first_level(b, timeout):
 def native_reference(native, out_png, data_dir):
     """The native build's headless frame of the same moment: the first level won through drive mode."""
     cmds = []
+    os.makedirs(data_dir, exist_ok=True)
+    log = open(os.path.join(data_dir, "stderr.txt"), "w")
     p = subprocess.Popen([native, "--headless", "--drive", "--seed", "1", "--data-dir", data_dir],
-                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log, text=True)
 
     def ask(c):
         cmds.append(c)
@@ -163,10 +171,15 @@ def native_reference(native, out_png, data_dir):
             fail("the native build did not win the first level through drive mode")
         ask({"cmd": "step", "frames": SETTLE})
         ask({"cmd": "screenshot", "path": out_png})
+        ask({"cmd": "step", "seconds": 10})  # the flight after the win, as the browser plays it on
         ask({"cmd": "quit"})
     finally:
         p.kill()
         p.wait()
+        log.close()
+    # The lines the game logs at error level in this play on the desktop (some report successes).
+    with open(os.path.join(data_dir, "stderr.txt")) as f:
+        return {line.strip() for line in f if line.startswith("[error]")}
 
 
 def board_difference(a_png, b_png):
@@ -203,7 +216,7 @@ def main():
         # The well-done popup settled: SETTLE frames of the stepped clock after the win, in both builds.
         b.wait_for(f"Module.ccall('flagtrail_frames', 'number', [], []) >= {frames1 + SETTLE}", 60, 0.02)
         b.screenshot(os.path.join(out, "web-win.png"))
-        native_reference(native, os.path.join(out, "native-win.png"), os.path.join(out, "native-data"))
+        native_errors = native_reference(native, os.path.join(out, "native-win.png"), os.path.join(out, "native-data"))
         mean, far = board_difference(os.path.join(out, "web-win.png"), os.path.join(out, "native-win.png"))
         print(f"web smoke: board difference mean {mean:.2f}/255, {100 * far:.2f}% of pixels far apart", flush=True)
         if mean > 6 or far > 0.03:
@@ -222,9 +235,12 @@ def main():
         b.screenshot(os.path.join(out, "web-reloaded.png"))
         if after.get("level", 0) < 1 or "JAPAN" not in (after.get("countryLib") or {}):
             fail(f"the record did not survive the reload: {json.dumps(after)[:300]}")
+        consent = (state(b).get("ads") or {}).get("consent") or {}
+        if consent.get("answer") != "consented" or consent.get("dialog"):
+            fail(f"the consent answer did not survive the reload: {json.dumps(consent)[:300]}")
         errors = [t for kind, t in b.console
                   if (kind in ("error", "exception", "assert") and "favicon" not in t)
-                  or (t.startswith("[error]") and t.strip() not in KNOWN_GAME_ERRORS)]
+                  or (t.startswith("[error]") and t.strip() not in native_errors)]
         if errors:
             fail("errors in the console:\n  " + "\n  ".join(errors[:20]))
         print(f"web smoke: ok; first interactive frame {first / 1000:.2f}s after navigation, "
