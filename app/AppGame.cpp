@@ -20,6 +20,7 @@
 #include "game/analytics/fathomline/FathomlineSaveLoadData.h"
 #include "game/core/GameSystem.h"
 #include "game/scene/Autoplay.h"
+#include "game/scene/SceneBackgrounds.h"
 #include "game/scene/GameDrive.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAds.h"
@@ -40,6 +41,8 @@ void AppGame::Register(const AppOptions& o) {
     GameSceneOptions so;
     so.packDir = o.packDir;
     so.headless = o.headless;
+    so.steppedClock = o.headless || o.stepped;
+    so.loadingScreen = !o.noLoading;
     ServicesOptions services;
     services.remoteConfigUrl = o.remoteConfigUrl;
     services.databaseUrl = o.databaseUrl;
@@ -62,6 +65,9 @@ void AppGame::Register(const AppOptions& o) {
     });
     DriveSession::RegisterCommand("draw", [](const nlohmann::json& c, const DriveSession::Stepper& step) {
         return GameDrive::Draw(c, step);
+    });
+    DriveSession::RegisterCommand("ticket", [](const nlohmann::json& c, const DriveSession::Stepper&) {
+        return SceneBackgrounds::ShowTicket(c);
     });
 }
 

@@ -26,6 +26,7 @@ std::string UsageText() {
            "  --remote-config URL  fetch the remote values from URL (http, https or file)\n"
            "  --database-url URL   write the tracker's record to the realtime database at URL (REST)\n"
            "  --events           print a summary of the analytics events in the data folder, then exit\n"
+           "  --no-loading       start the level at once, without the loading screen (and its app-open advert)\n"
            "  --help             show this text\n";
 }
 
@@ -50,6 +51,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--showcase") o.scene = "showcase";
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--events") o.events = true;
+        else if (a == "--no-loading") o.noLoading = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--scene") {

@@ -21,6 +21,7 @@ struct AppOptions {
     std::string remoteConfigUrl;  // --remote-config URL: where the remote values are fetched from
     std::string databaseUrl;      // --database-url URL: the tracker's realtime database over REST
     bool events = false;          // --events: print a summary of the analytics event logs and exit
+    bool noLoading = false;       // --no-loading: the game starts at once, without the loading screen
 };
 
 struct ParsedOptions {

@@ -231,7 +231,7 @@ json DriveSession::Step(const json& c) {
 bool DriveSession::ResolvePoint(const json& c, Vector2& out, std::string& error) {
     if (c.contains("path")) {
         std::string path = c["path"].get<std::string>();
-        GameObject* g = SceneSnapshot::FindByPath(world, path);
+        GameObject* g = FindByPath(path);
         if (!g) {
             error = "no object at '" + path + "'";
             return false;
@@ -308,7 +308,15 @@ json DriveSession::Hold(const json& c) {
     return {{"ok", true}, {"x", p.x}, {"y", p.y}, {"frames", frames}};
 }
 
+GameObject* DriveSession::FindByPath(const std::string& path) {
+    if (GameObject* g = SceneSnapshot::FindByPath(world, path)) return g;
+    if (!DriveHooks::settle) return nullptr;
+    DriveHooks::settle();  // it may be among what is still loading
+    return SceneSnapshot::FindByPath(world, path);
+}
+
 json DriveSession::Snapshot(const json& c) {
+    if (DriveHooks::settle) DriveHooks::settle();
     json answer = {{"ok", true}};
     answer["frame"] = Time::frameCount;
     answer["time"] = Time::time;
@@ -317,7 +325,7 @@ json DriveSession::Snapshot(const json& c) {
     answer["screen"] = {{"width", Screen::width()}, {"height", Screen::height()}};
     answer["background"] = AppLifecycle::inBackground();
     if (c.contains("path")) {
-        GameObject* g = SceneSnapshot::FindByPath(world, c["path"].get<std::string>());
+        GameObject* g = FindByPath(c["path"].get<std::string>());
         if (!g) return Fail("snapshot: no object at '" + c["path"].get<std::string>() + "'");
         answer["object"] = SceneSnapshot::Describe(*g);
     } else {

@@ -53,6 +53,8 @@ private:
     nlohmann::json WallClock(const nlohmann::json& c);
     // The screen point of a path or of x/y in the command; false with `error` set.
     bool ResolvePoint(const nlohmann::json& c, Vector2& out, std::string& error);
+    // By hierarchy path; settles what still loads before it gives up.
+    GameObject* FindByPath(const std::string& path);
     // Runs up to `frames` frames; fewer when the run is asked to quit. Returns how many ran.
     int StepFrames(int frames);
     int Loop(const std::function<bool(std::string&)>& nextLine, std::ostream& out);

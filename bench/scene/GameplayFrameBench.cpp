@@ -263,6 +263,7 @@ void GameplayFrame(benchmark::State& state, View view) {
     state.counters["opaque"] = st.opaqueBatches;
     state.counters["hidden"] = st.hiddenBatches;
     state.counters["clearsSkipped"] = st.clearsSkipped;
+    state.counters["carved"] = st.carvedBatches;
     state.SetLabel(saving ? "fill savings on" : "fill savings off");
 }
 

@@ -1,8 +1,12 @@
 #include "engine/audio/SilentAudioBackend.h"
 
+#include "engine/audio/AudioClip.h"
+
 uint64_t SilentAudioBackend::StartVoice(AudioClip& clip, double offset, bool loop, float volume) {
     uint64_t id = nextId++;
     voices[id] = Voice{&clip, offset, loop, false, volume};
+    started.push_back({id, clip.name, volume, volume, loop});
+    if (started.size() > STARTED_KEPT) started.pop_front();
     return id;
 }
 
@@ -18,6 +22,11 @@ void SilentAudioBackend::ResumeVoice(uint64_t voice) {
 
 void SilentAudioBackend::SetVoiceVolume(uint64_t voice, float volume) {
     if (auto it = voices.find(voice); it != voices.end()) it->second.volume = volume;
+    for (auto it = started.rbegin(); it != started.rend(); ++it)
+        if (it->voice == voice) {
+            it->volume = volume;
+            break;
+        }
 }
 
 const SilentAudioBackend::Voice* SilentAudioBackend::FindVoice(uint64_t voice) const {

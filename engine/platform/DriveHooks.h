@@ -18,4 +18,8 @@ struct DriveHooks {
     // Hierarchy path of the topmost raycast target at a screen point, "" when nothing; used to
     // tell the driver who received a tap. Optional.
     static inline std::function<std::string(Vector2)> raycastAt;
+    // Puts in place what the scene still loads in the background (the game's world map), waiting
+    // for it: called before a snapshot and before a lookup by path gives up, so an answer never
+    // depends on how fast the machine loaded it. Registered by the game; optional.
+    static inline std::function<void()> settle;
 };

@@ -4,11 +4,13 @@
 
 class FramePacer {
 public:
-    // Sleeps until the next frame is due, then returns the seconds since the previous call.
+    // Sleeps until the next frame is due (the first one at once), then returns the seconds since
+    // the previous call.
     double WaitForNextFrame();
 
 private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     Clock::time_point due = Clock::now();
+    bool started = false;
 };

@@ -16,6 +16,10 @@ Event<int, int>& Screen::sizeChanged() {
     static Event<int, int> e;
     return e;
 }
+Event<>& Screen::framePresented() {
+    static Event<> e;
+    return e;
+}
 void Screen::SetSize(int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);

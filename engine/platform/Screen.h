@@ -11,4 +11,5 @@ public:
     static void SetSize(int width, int height);  // values < 1 are raised to 1
     static void SetDpi(float dpi);
     static Event<int, int>& sizeChanged();  // (width, height) after a change
+    static Event<>& framePresented();       // the platform has shown a drawn frame (after the swap)
 };

@@ -351,6 +351,7 @@ void Renderer::BuildFrame() {
         f.passes.push_back(pass);
     }
 
+    f.stats.vertices = static_cast<int>(f.vertices.size());  // as built: the savings may add a few
     if (FillSavingOn()) SaveFill(f);
 
     // Stats as GL will see them: empty and hidden batches are not drawn; a bind happens when the
@@ -371,7 +372,6 @@ void Renderer::BuildFrame() {
         }
         f.stats.triangles += static_cast<int>(bt.indexCount / 3);
     }
-    f.stats.vertices = static_cast<int>(f.vertices.size());
 }
 
 void Renderer::DrawFrame() {

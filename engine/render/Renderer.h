@@ -28,6 +28,7 @@ struct RenderStats {
     int opaqueBatches = 0;  // drawn without blending
     int hiddenBatches = 0;  // built but not drawn: nothing of them could show
     int clearsSkipped = 0;  // colour clears left out because opaque draws cover them
+    int carvedBatches = 0;  // drawn around the part a later opaque quad covers
 };
 
 // What a frame rasterises, from its batches: fragments per screen pixel is the overdraw.

@@ -89,6 +89,17 @@ TexturePtr Texture::Load(const std::string& path) {
     return t;
 }
 
+TexturePtr Texture::Deferred(int width, int height, Source source) {
+    auto t = std::make_shared<Texture>(1, 1);
+    t->w = std::max(width, 1);
+    t->h = std::max(height, 1);
+    std::vector<uint8_t>().swap(t->data);
+    t->reread = std::move(source);
+    t->released = true;
+    t->neverRead = true;
+    return t;
+}
+
 TexturePtr Texture::Solid(int width, int height, Color c) {
     auto t = std::make_shared<Texture>(width, height);
     for (int y = 0; y < t->h; ++y)
@@ -183,6 +194,7 @@ void Texture::Compact() {
 
 bool Texture::IsOpaque() const {
     if (opaqueVersion == pixelVersion) return opaque;
+    Resident();  // a picture not read yet (or let go before this was asked) has no pixels to look at
     size_t n = static_cast<size_t>(w) * h;
     int c = Channels(fmt);
     bool all = fmt == TextureFormat::RGB;
@@ -195,6 +207,56 @@ bool Texture::IsOpaque() const {
     opaque = all && n > 0;
     opaqueVersion = pixelVersion;
     return opaque;
+}
+
+// The rect around the middle where texel(x, y) holds everywhere: the run through the middle
+// across and up, then inset evenly until every texel inside passes (the rounded corners); for
+// the convex shapes of cards, panels and outlines the inset found by halving is the smallest.
+template <class Pred>
+Texture::TexelRect Texture::MiddleWhere(Pred texel) const {
+    int cx = w / 2, cy = h / 2;
+    if (w < 3 || h < 3 || !texel(cx, cy)) return {};
+    int l = cx, r = cx, b = cy, t = cy;
+    while (l > 0 && texel(l - 1, cy)) --l;
+    while (r + 1 < w && texel(r + 1, cy)) ++r;
+    while (b > 0 && texel(cx, b - 1)) --b;
+    while (t + 1 < h && texel(cx, t + 1)) ++t;
+    auto all = [&](int k) {
+        for (int y = b + k; y <= t - k; ++y)
+            for (int x = l + k; x <= r - k; ++x)
+                if (!texel(x, y)) return false;
+        return true;
+    };
+    int lo = 0, hi = std::min(r - l, t - b) / 2;
+    if (!all(hi)) return {};
+    while (lo < hi) {
+        int k = (lo + hi) / 2;
+        if (all(k)) hi = k;
+        else lo = k + 1;
+    }
+    return {l + lo, b + lo, r - l + 1 - 2 * lo, t - b + 1 - 2 * lo};
+}
+
+Texture::TexelRect Texture::OpaqueMiddle() const {
+    if (middleVersion == pixelVersion) return middle;
+    middleVersion = pixelVersion;
+    middle = {};
+    int c = Channels(fmt);
+    if (IsOpaque()) middle = {0, 0, w, h};
+    else if (data.size() >= size_t(w) * h * c)
+        middle = MiddleWhere([&](int x, int y) { return data[(size_t(y) * w + x) * c + (c - 1)] == 255; });
+    return middle;
+}
+
+Texture::TexelRect Texture::ClearMiddle(uint8_t most) const {
+    if (holeVersion == pixelVersion && holeMost == most) return hole;
+    holeVersion = pixelVersion;
+    holeMost = most;
+    hole = {};
+    int c = Channels(fmt);
+    if (fmt != TextureFormat::RGB && data.size() >= size_t(w) * h * c)
+        hole = MiddleWhere([&](int x, int y) { return data[(size_t(y) * w + x) * c + (c - 1)] <= most; });
+    return hole;
 }
 
 Color Texture::GetPixel(int x, int y) const {
@@ -248,12 +310,14 @@ bool Texture::Release() {
     if (glId && detail::GLReady() && glGeneration == detail::GLGeneration()) glDeleteTextures(1, &glId);
     glId = 0;
     released = true;
+    inGLOnly = false;
     return true;
 }
 
 bool Texture::Restore() const {
-    if (!released) return true;
+    if (!released && !inGLOnly) return true;
     released = false;
+    inGLOnly = false;
     std::string error;
     TexturePtr again;
     try {
@@ -261,7 +325,8 @@ bool Texture::Restore() const {
     } catch (const std::exception& ex) {
         error = ex.what();
     }
-    ++restores;
+    if (!neverRead) ++restores;
+    neverRead = false;
     if (again && again->w == w && again->h == h) {
         again->Resident();
         // The source gives what was loaded; this texture keeps the compact form it had.
@@ -286,8 +351,8 @@ bool Texture::SavePNG(const std::string& path) const { return WritePNG(path, w, 
 unsigned Texture::GLHandle() {
     if (!detail::GLReady()) return 0;
     drawnFrame = Time::frameCount;
-    Resident();
     if (glId && glGeneration != detail::GLGeneration()) glId = 0;  // made in a context that is gone
+    if (!glId || uploadedVersion != pixelVersion) Resident();  // an upload needs the pixels
     bool fresh = false;
     if (!glId) {
         glGenTextures(1, &glId);
@@ -346,7 +411,15 @@ unsigned Texture::GLHandle() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swz[3]);
 #endif
         uploadedVersion = pixelVersion;
+        uploadedBytes = data.size();
         detail::CountTextureUpload();
+        // GL holds its own copy; one the source can give again need not stay on the CPU too.
+        if (reread && !changedByCode) {
+            (void)IsOpaque();  // the renderer asks for it every frame: answer it from these pixels
+            std::vector<uint8_t>().swap(data);
+            std::vector<uint8_t>().swap(expanded);
+            inGLOnly = true;
+        }
     }
     return glId;
 }

@@ -4,8 +4,9 @@
 // Compact() may shrink it to fewer channels (white masks keep only alpha, grey masks grey+alpha,
 // opaque pictures RGB) on the CPU and in GL; it samples exactly as before through GL swizzles.
 // Row 0 is the BOTTOM row, as in GL and as sprite rects count (origin bottom-left).
-// A picture that can be read again from where it came from (SetSource) may let its pixels go,
-// on the CPU and in GL (Release); any later read or draw reads it again, the same size and pixels.
+// A picture that can be read again from where it came from (SetSource) keeps no CPU copy once it
+// is in GL (a CPU reader reads it again), and may let its pixels go altogether (Release); any later
+// read or draw reads it again, the same size and pixels.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ public:
     static TexturePtr FromSurface(SDL_Surface* surface);  // any format; the surface is not freed
     static TexturePtr Load(const std::string& path);       // PNG (or anything SDL2_image reads); null + log on failure
     static TexturePtr Solid(int width, int height, Color c);
+    // A picture of known size not read yet: it reads itself from `source` (which must give that
+    // size) when first drawn or read, so a picture nobody shows costs neither the time nor the memory.
+    static TexturePtr Deferred(int width, int height, std::function<TexturePtr(std::string* error)> source);
     static const TexturePtr& White();  // 1x1 white, for untextured draws
 
     std::string name;
@@ -58,10 +62,21 @@ public:
     // The stored channels of format() as they are, row 0 at the bottom; marks the texture for re-upload.
     std::vector<uint8_t>& MutableData();
     size_t StoredBytes() const { return data.size(); }  // CPU bytes held for the pixels
+    size_t GLBytes() const { return glId ? uploadedBytes : 0; }  // bytes of the last upload still in GL
 
     // Every pixel's alpha is 255: the renderer may draw it without blending. Worked out again
     // after the pixels change (one pass, stopping at the first see-through pixel).
     bool IsOpaque() const;
+    // A rect of texels, all at alpha 255, around the middle of a picture that is opaque there (a
+    // card with rounded corners and a soft edge: its body); empty when the middle is see-through.
+    // Worked out again after the pixels change. x, y count from the bottom-left texel.
+    struct TexelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool empty() const { return width <= 0 || height <= 0; }
+    };
+    TexelRect OpaqueMiddle() const;
+    // The same for a see-through middle, every texel's alpha at most `most` (an outline's inside).
+    TexelRect ClearMiddle(uint8_t most) const;
 
     Color GetPixel(int x, int y) const;  // clamped to the edges
     uint8_t GetAlpha(int x, int y) const;
@@ -87,9 +102,9 @@ public:
     // (false) without a source and once the pixels were changed by code, which the source does
     // not know. True also when already released.
     bool Release();
-    bool resident() const { return !released; }
-    // Reads the picture again now if it was released (done by every reader on its own). False,
-    // with an error line, when the source fails: the texture is then transparent.
+    bool resident() const { return !released; }  // drawable without reading the source (CPU or GL)
+    // Reads the pixels again now if they are not on the CPU (done by every reader on its own).
+    // False, with an error line, when the source fails: CPU readers then see it transparent.
     bool Restore() const;
     int lastDrawnFrame() const { return drawnFrame; }  // Time::frameCount of the last GLHandle; -1 never
     static uint64_t RestoreCount();                   // pictures read again so far, for tests and benches
@@ -98,14 +113,16 @@ private:
     void ExpandToRGBA(std::vector<uint8_t>& out) const;
     void Changed();  // by code: the source no longer gives these pixels
     void Resident() const {
-        if (released) Restore();
+        if (released || inGLOnly) Restore();
     }
 
     int w, h;
     // A released texture reads its source back from const readers too, so these three follow it.
     mutable TextureFormat fmt = TextureFormat::RGBA;
     mutable std::vector<uint8_t> data;  // channels of fmt per pixel; empty while released
-    mutable bool released = false;
+    mutable bool released = false;  // neither on the CPU nor in GL
+    mutable bool inGLOnly = false;  // uploaded, CPU copy let go: the source gives it again
+    mutable bool neverRead = false;  // Deferred and not read yet: its first read is no re-read
     Source reread;
     bool changedByCode = false;
     int drawnFrame = -1;
@@ -114,7 +131,14 @@ private:
     uint64_t pixelVersion = 1;
     mutable uint64_t opaqueVersion = 0;  // the pixelVersion `opaque` was worked out for
     mutable bool opaque = false;
+    mutable uint64_t middleVersion = 0;  // the pixelVersion `middle` was worked out for
+    mutable TexelRect middle;
+    mutable uint64_t holeVersion = 0;  // the same for `hole`, for alphas up to holeMost
+    mutable int holeMost = -1;
+    mutable TexelRect hole;
+    template <class Pred> TexelRect MiddleWhere(Pred texel) const;
     uint64_t uploadedVersion = 0;
+    size_t uploadedBytes = 0;
     unsigned glId = 0;
     uint64_t glGeneration = 0;  // which GL context the handle belongs to
     FilterMode uploadedFilter = FilterMode::Bilinear;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Time.h"
 
 TextureResidency* TextureResidency::Current() {
@@ -34,7 +38,9 @@ bool TextureResidency::Release(const TexturePtr& texture) {
     if (!texture) return false;
     if (!texture->resident()) return true;
     if (IsKept(*texture) || DrawnLately(*texture)) return false;
-    return texture->Release();
+    if (!texture->Release()) return false;
+    freedSinceReturn = true;
+    return true;
 }
 
 void TextureResidency::Trim() {
@@ -44,7 +50,7 @@ void TextureResidency::Trim() {
     for (auto& w : tracked) {
         TexturePtr t = w.lock();
         if (!t || !t->resident() || IsKept(*t)) continue;
-        bytes += t->StoredBytes();
+        bytes += t->StoredBytes() + t->GLBytes();
         candidates.push_back(std::move(t));
     }
     if (bytes <= budgetBytes) return;
@@ -54,15 +60,18 @@ void TextureResidency::Trim() {
     for (auto& t : candidates) {
         if (bytes <= budgetBytes) break;
         if (DrawnLately(*t)) continue;
-        size_t held = t->StoredBytes();
-        if (t->Release()) bytes -= held;
+        size_t held = t->StoredBytes() + t->GLBytes();
+        if (t->Release()) {
+            bytes -= held;
+            freedSinceReturn = true;
+        }
     }
 }
 
 size_t TextureResidency::ResidentBytes() const {
     size_t bytes = 0;
     for (auto& w : tracked)
-        if (TexturePtr t = w.lock()) bytes += t->StoredBytes();
+        if (TexturePtr t = w.lock()) bytes += t->StoredBytes() + t->GLBytes();
     return bytes;
 }
 
@@ -71,7 +80,18 @@ size_t TextureResidency::TrackedCount() const {
 }
 
 void TextureResidency::EndOfFrame() {
-    if (++framesSinceTrim < TRIM_EVERY_FRAMES) return;
-    framesSinceTrim = 0;
-    Trim();
+    if (++framesSinceTrim >= TRIM_EVERY_FRAMES) {
+        framesSinceTrim = 0;
+        Trim();
+    }
+    if (freedSinceReturn) ReturnFreedMemory();
+}
+
+void TextureResidency::ReturnFreedMemory() {
+    freedSinceReturn = false;
+#if defined(__GLIBC__)
+    // Pictures are large and come and go in other sizes, so the allocator's free pages sit between
+    // live blocks where it never gives them back by itself.
+    malloc_trim(0);
+#endif
 }

@@ -25,7 +25,7 @@ public:
 
     static TextureResidency* Current();  // the current world's; null without a world
 
-    size_t budgetBytes = DEFAULT_BUDGET_BYTES;  // CPU bytes of unkept resident textures
+    size_t budgetBytes = DEFAULT_BUDGET_BYTES;  // CPU and GL bytes of unkept resident textures
 
     // Once per texture; textures without a source cannot be read again and are not tracked.
     void Track(const TexturePtr& texture);
@@ -38,16 +38,20 @@ public:
     // The budget rule now: unkept textures, least recently drawn first, until within the budget.
     void Trim();
 
-    size_t ResidentBytes() const;  // CPU bytes held by the tracked textures
+    size_t ResidentBytes() const;  // CPU and GL bytes held by the tracked textures
     size_t TrackedCount() const;
 
     ModulePhase Phase() const override { return ModulePhase::Render; }
+    // Trims on its schedule, and hands the pages of released pictures back to the system.
     void EndOfFrame() override;
 
 private:
+    void ReturnFreedMemory();
+
     bool DrawnLately(const Texture& t) const;
 
     std::vector<std::weak_ptr<Texture>> tracked;
     std::map<std::string, std::vector<TexturePtr>> kept;
     int framesSinceTrim = 0;
+    bool freedSinceReturn = false;  // a picture was released since the pages were last handed back
 };

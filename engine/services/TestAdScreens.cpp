@@ -18,6 +18,7 @@
 
 namespace {
 constexpr float UNITS_PER_DP = 1080.0f / TestAdScreens::SCREEN_WIDTH_DP;
+constexpr float BLEED = 4000;  // units a full-screen advert reaches past the column
 constexpr Color BACKDROP{0.06f, 0.07f, 0.11f, 1};
 constexpr Color CARD{0.13f, 0.15f, 0.22f, 1};
 constexpr Color WHITE{1, 1, 1, 1};
@@ -160,6 +161,7 @@ GameObject* Root() {
     GameObject* root = CreateUiObject(ROOT);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = SORTING_ORDER;
+    canvas->maxAspect = MAX_ASPECT;
     DontDestroyOnLoad(root);
     return root;
 }
@@ -189,7 +191,14 @@ TestAdView* ShowFullscreen(const TestAdLook& look) {
     Color accent = Accent(look.format);
     GameObject* ad = CreateUiObject(UniqueName(root, ObjectName(look)), root->transform);
     Stretch(ad);
-    Fill(ad, BACKDROP);  // catches every tap: nothing of the game is reachable under an advert
+    Fill(ad, BACKDROP);
+    // Past the column's sides too, catching every tap: nothing of the game is reachable under it.
+    GameObject* bleed = CreateUiObject("Backdrop", ad->transform);
+    auto* brt = bleed->GetComponent<RectTransform>();
+    brt->SetAnchors({0, 0}, {1, 1});
+    brt->SetOffsetMin({-BLEED, 0});
+    brt->SetOffsetMax({BLEED, 0});
+    Fill(bleed, BACKDROP);
     auto* view = ad->AddComponent<TestAdView>();
     view->look = look;
 

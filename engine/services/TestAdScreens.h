@@ -57,6 +57,10 @@ namespace TestAdScreens {
 constexpr const char* ROOT = "SdkTestAds";
 constexpr int SORTING_ORDER = 30000;  // above every canvas of the game
 constexpr int SCREEN_WIDTH_DP = 360;  // 1 dp is 3 units of the 1080-wide canvas
+// A wider window lays the adverts out on a portrait column in its middle, as the game lays out its
+// own interface, so a banner keeps a phone's proportions; a full-screen advert's backdrop still
+// covers the whole window.
+constexpr float MAX_ASPECT = 9.0f / 16;
 
 GameObject* Root();  // made in the current world on first use
 TestAdView* ShowFullscreen(const TestAdLook& look);

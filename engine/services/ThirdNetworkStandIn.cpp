@@ -20,6 +20,10 @@ struct ThirdNetworkStandIn::LoaderState {
     std::atomic<uint64_t> adId{0};
     int requests = 0;
     std::string lastAdUnit;
+    // The loader whose events the slot raises; null once it has gone. Held while raising, so the
+    // loader's destructor waits for a raise under way and none starts after it.
+    std::mutex raising;
+    IAppOpenAdLoader* owner = nullptr;
     std::shared_ptr<ThirdNetworkAppOpenEvents> Current() {
         std::lock_guard g(lock);
         return current;
@@ -56,6 +60,10 @@ public:
     StandInLoader(std::weak_ptr<AdNetworkStandIn*> network, std::shared_ptr<LoaderState> s)
         : state(std::move(s)), net(std::move(network)) {}
     ~StandInLoader() override {
+        {
+            std::lock_guard g(state->raising);
+            state->owner = nullptr;
+        }
         if (AdNetworkStandIn* n = Net(net)) n->RemoveSlot(state->slot);
     }
     void LoadAd(const AppOpenAdRequestConfiguration& configuration) override {
@@ -110,13 +118,13 @@ ThirdNetworkStandIn::~ThirdNetworkStandIn() {
 std::unique_ptr<IAppOpenAdLoader> ThirdNetworkStandIn::CreateAppOpenAdLoader() {
     auto state = std::make_shared<LoaderState>();
     auto loader = std::make_unique<StandInLoader>(alive, state);
-    IAppOpenAdLoader* events = loader.get();
+    state->owner = loader.get();
     std::weak_ptr<AdNetworkStandIn*> weakNet = alive;
     std::weak_ptr<LoaderState> weakState = state;
-    // The loader's own events live as long as the loader, which removes the slot (and so this
-    // sink) before it goes.
-    state->slot = core->AddSlot(AdFormat::AppOpen, "app_open", [events, weakNet, weakState](Ev e, const AdInfo& info,
-                                                                                          const AdError& err) {
+    // A raise may already be on its way when the loader goes (the slot's sink is copied out
+    // before it runs): the loader's events are reached only through `owner`, under `raising`.
+    state->slot = core->AddSlot(AdFormat::AppOpen, "app_open", [weakNet, weakState](Ev e, const AdInfo& info,
+                                                                                  const AdError& err) {
         auto s = weakState.lock();
         if (!s) return;
         switch (e) {
@@ -127,10 +135,16 @@ std::unique_ptr<IAppOpenAdLoader> ThirdNetworkStandIn::CreateAppOpenAdLoader() {
                     std::lock_guard g(s->lock);
                     if (!s->current) s->current = adEvents;
                 }
-                events->loaded.Invoke(std::make_shared<StandInThirdAppOpenAd>(weakNet, s, adEvents));
+                auto ad = std::make_shared<StandInThirdAppOpenAd>(weakNet, s, adEvents);
+                std::lock_guard g(s->raising);
+                if (s->owner) s->owner->loaded.Invoke(ad);
                 break;
             }
-            case Ev::LoadFailed: events->failedToLoad.Invoke(err); break;
+            case Ev::LoadFailed: {
+                std::lock_guard g(s->raising);
+                if (s->owner) s->owner->failedToLoad.Invoke(err);
+                break;
+            }
             case Ev::Opened:
                 if (auto c = s->Current()) c->shown.Invoke();
                 break;

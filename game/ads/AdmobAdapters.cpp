@@ -248,6 +248,10 @@ void AdmobAppOpen::Init() { TakeRunner(); }
 void AdmobAppOpen::LoadAds() {
     if (!MayLoad("admob is not ready for load app open!", true)) return;
     TakeRunner();
+    // A retry falling due while our advert is on screen would take it away unclosed, and its
+    // completion with it: its close loads the next one instead.
+    if (isShowingAds) return;
+    CancelInvoke();  // this load stands for any retry still waiting
     DropAd();
     DebugLog("Loading the app open ad.");
     uint64_t serial = ++loadSerial;
@@ -297,6 +301,19 @@ void AdmobAppOpen::OnLoaded(std::shared_ptr<IAppOpenAdObject> loaded, const AdEr
         });
     }));
     adEvents.push_back(e.paid.Subscribe([this](const SecondNetworkAdValue& v) { OnMain([v] { ReportPaid(v); }); }));
+    // Not among the network's events the adapter is asked to follow, but without it a show that
+    // fails would leave the advert "showing" and its caller waiting for good.
+    adEvents.push_back(e.fullScreenContentFailed.Subscribe([this, self](const AdError& err) {
+        OnMain([self, err] {
+            AdmobAppOpen* a = self.Get();
+            if (!a) return;
+            a->DebugLogError("App open ad failed to show: " + err.message);
+            a->completion = nullptr;
+            a->isShowingAds = false;
+            a->LoadAds();
+            IAppOpenAd::onShowFailed.Invoke();
+        });
+    }));
 }
 
 bool AdmobAppOpen::ShowAds(std::function<void()> onComplete) {

@@ -66,7 +66,9 @@ void YandexAppOpen::OnLoaded(std::shared_ptr<IThirdNetworkAppOpenAd> loaded) {
             if (!a) return;
             Debug::Log("this is yandex ad open failed to show: " + err.message);
             a->isShowingAds = false;
+            a->completion = nullptr;  // never run: onShowFailed tells the caller instead
             a->Invoke([self] { if (self) self->LoadAds(); }, RETRY_AFTER_SHOW_FAILED);
+            IAppOpenAd::onShowFailed.Invoke();
         });
     }));
     adEvents.push_back(e.dismissed.Subscribe([this, self] {

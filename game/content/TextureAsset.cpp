@@ -9,8 +9,29 @@
 #include "engine/render/TextureResidency.h"
 
 namespace {
-// Pack pictures are drawn, never painted: masks keep one or two channels instead of four.
-TexturePtr Decode(std::string_view bytes, const std::string& key, std::string* error) {
+// How the picture is read again after its pixels were let go: from its file, or, for a built-in
+// resource, from a copy of its (compressed) bytes.
+Texture::Source SourceOf(const AssetSource& src, std::string_view bytes) {
+    if (src.embedded())
+        return [key = src.key, copy = std::string(bytes)](std::string* error) { return TextureAsset::Decode(copy, key, error); };
+    return TextureAsset::FileSource(src.key, src.path);
+}
+}  // namespace
+
+Texture::Source TextureAsset::FileSource(std::string key, std::string path) {
+    return [key = std::move(key), path = std::move(path)](std::string* error) -> TexturePtr {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream ss;
+        if (!(in && ss << in.rdbuf())) {
+            if (error) *error = "cannot read " + path;
+            return nullptr;
+        }
+        const std::string text = ss.str();  // not view(): the web toolchain's library lacks it
+        return Decode(text, key, error);
+    };
+}
+
+TexturePtr TextureAsset::Decode(std::string_view bytes, const std::string& key, std::string* error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!surface) {
@@ -23,29 +44,15 @@ TexturePtr Decode(std::string_view bytes, const std::string& key, std::string* e
         if (error) *error = key + ": the picture could not become a texture";
         return nullptr;
     }
+    // Pack pictures are drawn, never painted: masks keep one or two channels instead of four.
     texture->Compact();
     return texture;
 }
 
-// How the picture is read again after its pixels were let go: from its file, or, for a built-in
-// resource, from a copy of its (compressed) bytes.
-Texture::Source SourceOf(const AssetSource& src, std::string_view bytes) {
-    if (src.embedded())
-        return [key = src.key, copy = std::string(bytes)](std::string* error) { return Decode(copy, key, error); };
-    return [key = src.key, path = src.path](std::string* error) -> TexturePtr {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream ss;
-        if (!(in && ss << in.rdbuf())) {
-            if (error) *error = "cannot read " + path;
-            return nullptr;
-        }
-        const std::string text = ss.str();  // not view(): the web toolchain's library lacks it
-        return Decode(text, key, error);
-    };
-}
-}  // namespace
-
 void TextureAsset::Register(ContentStore& store) {
+    // The PNG decoder is set up here, on the main thread, before any worker decodes a picture:
+    // SDL_image would otherwise set it up on first use, from whichever thread comes first.
+    IMG_Init(IMG_INIT_PNG);
     store.RegisterLoader(".png", [](AssetSource& src, LoadContext&, std::string* error) -> std::unique_ptr<Object> {
         std::string_view bytes;
         if (!src.ReadBytes(bytes, error)) return nullptr;

@@ -112,6 +112,10 @@ void Autoplay::BeforeFrame() {
 bool Autoplay::CloseAdvert() {
     MediationStandIn* network = Services::MediationStandInOrNull();
     std::string path = network ? network->network().ShownAdvertPath() : std::string();
+    // The other networks' full-screen advert: an app-open one, at start-up or on a return.
+    if (path.empty())
+        if (Transform* appOpen = TestAdScreens::Root()->transform->Find("AppOpen"); appOpen && appOpen->gameObject->activeInHierarchy())
+            path = std::string(TestAdScreens::ROOT) + "/AppOpen";
     if (path.empty()) return false;
     Progress();  // an advert on screen is not the game being stuck
     // "SdkTestAds/Rewarded": the advert under the test adverts' root.

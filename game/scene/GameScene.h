@@ -22,6 +22,11 @@ class Text;
 struct GameSceneOptions {
     std::string packDir;    // --pack DIR; empty: found as PackLocation says
     bool headless = false;  // no device probing: the vibrator is the counting stand-in
+    // Frames come at 1/60 s of game time (headless runs, drive mode, tests): work done in the
+    // background is waited for at fixed frames, so every run sees the same frames. False in the
+    // window, where nothing waits for it.
+    bool steppedClock = true;
+    bool loadingScreen = false;  // start through the loading screen (the app's default; --no-loading skips it)
 };
 
 // What the builder made, for the app, the drive commands and tests.

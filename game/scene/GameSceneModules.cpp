@@ -20,6 +20,8 @@
 #include "game/scene/SceneAds.h"
 #include "game/scene/SceneAnalytics.h"
 #include "game/scene/SceneArt.h"
+#include "game/scene/SceneBackgrounds.h"
+#include "game/scene/SceneBanners.h"
 #include "game/scene/SceneFlow.h"
 #include "game/scene/SceneInterface.h"
 #include "game/scene/SceneLayout.h"
@@ -230,5 +232,7 @@ SceneModuleList GameSceneModules() {
     list.push_back(SceneTutorials::Module());
     list.push_back(SceneRewards::Module());
     list.push_back(SceneAchievements::Module());
+    list.push_back(SceneBackgrounds::Module());
+    list.push_back(SceneBanners::Module());
     return list;
 }

@@ -26,6 +26,7 @@
 #include "game/map/visit/PopupVisitNewCountry.h"
 #include "game/map/world/Country.h"
 #include "game/map/world/MapCamera.h"
+#include "engine/platform/DriveHooks.h"
 #include "game/map/world/MapManager.h"
 #include "game/map/world/PlaneMovement.h"
 #include "game/scene/PaletteState.h"
@@ -182,6 +183,7 @@ json GameStateSnapshot::Map() {
     GameManager* gm = GameManager::Instance;
     MapManager* map = MapManager::Instance;
     if (!gm || !map) return nullptr;
+    map->EnsureCountries();  // a query soon after the start waits for the map instead of seeing none
     int flags = 0;
     for (const auto& [key, country] : map->dicCountry) {
         const MeshRenderer* r = country ? country->_meshRenderer : nullptr;
@@ -242,6 +244,10 @@ void GameStateSnapshot::Register() {
     SnapshotProviders::Register(GAME, [] { return Game(); });
     SnapshotProviders::Register(RECORD, [] { return Record(); });
     SnapshotProviders::Register(MAP, [] { return Map(); });
+    // Drive mode waits for the map read in the background before it answers about the scene.
+    DriveHooks::settle = [] {
+        if (MapManager::Instance) MapManager::Instance->EnsureCountries();
+    };
 }
 
 void GameStateSnapshot::Unregister() {

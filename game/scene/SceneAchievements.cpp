@@ -26,6 +26,7 @@
 #include "game/progression/achievements/PopupAchievement.h"
 #include "game/progression/achievements/TitleProgress.h"
 #include "game/scene/SceneArt.h"
+#include "game/scene/SceneLayout.h"
 #include "game/scene/SceneModule.h"
 #include "game/scene/ScenePath.h"
 #include "game/scene/SceneUi.h"
@@ -120,7 +121,7 @@ ButtonAchievement* BuildButton(Transform* gameplay, SceneArt& art, const std::ve
 ArchievementGiftPopup* BuildGiftPopup(GameObject* root, SceneArt& art) {
     auto* controller = root->AddComponent<ArchievementGiftPopup>();
     GameObject* popup = CreateUiObject("PopupNewAchievement", root->transform);
-    Stretch(popup);
+    Stretch(popup, {-SceneLayout::COLUMN_BLEED, 0});
     Picture(popup, nullptr, BACKDROP)->color.a = 0;  // takes the taps behind it
     // Child 0 the glow, child 1 the badge: the two parts that fly to the button.
     GameObject* glow = Child(popup->transform, "Glow", {0.5f, 0.5f}, {0, 0}, {900, 900});
@@ -160,12 +161,12 @@ ArchievementGiftPopup* BuildGiftPopup(GameObject* root, SceneArt& art) {
 
 GameObject* BuildBook(Transform* c, SceneArt& art, const std::vector<AchievementsReadable>& list) {
     GameObject* popup = CreateUiObject("PopupAchievement", c);
-    Stretch(popup);
+    SceneUi::FitBetweenTopBannerAndMrec(popup, 1460 + 40);  // the book and its close button
     Picture(popup, nullptr, DIM);
     auto* book = popup->AddComponent<PopupAchievement>();
     book->canvasGroup = popup->AddComponent<CanvasGroup>();
-    // Up from the middle: the bottom of the screen is the MREC's while the book is open.
-    GameObject* body = Child(popup->transform, "Book", {0.5f, 0.5f}, {0, 170}, {1000, 1460});
+    // The popup keeps to the band between the top banner and the MREC, which are up while the book is.
+    GameObject* body = Child(popup->transform, "Book", {0.5f, 0.5f}, {0, 0}, {1000, 1460});
     Picture(body, art.SpriteOf("panel"));
     Transform* b = body->transform;
     Label(b, "TxtTitle", "ACHIEVEMENTS", 80, {0, 620}, {760, 110}, Color::White());
@@ -287,7 +288,9 @@ public:
         std::vector<AchievementsReadable> list = Load(ctx.store, ctx.art);
         GameObject* root = CreateUiObject("CanvasAchievements");
         root->SetActive(false);
-        root->AddComponent<Canvas>()->sortingOrder = CANVAS_ORDER;
+        auto* canvas = root->AddComponent<Canvas>();
+        canvas->sortingOrder = CANVAS_ORDER;
+        canvas->maxAspect = SceneLayout::COLUMN_ASPECT;  // laid out on the gameplay's column
         book = BuildBook(root->transform, ctx.art, list);
         gift = BuildGiftPopup(root, ctx.art);
         gift->archivementReadableList = list;

@@ -90,7 +90,8 @@ Text* HeaderTitle(GameObject* card, Vector2 cardSize, const char* name, const ch
 GameObject* BuildWin(Transform* c, SceneArt& art) {
     constexpr Vector2 SIZE{760, 560};
     GameObject* popup = Popup(c, "PopupWin");
-    GameObject* card = Card(popup, art, SIZE);
+    // Above the MREC the popup shows at the bottom (on the reference's 1920 high).
+    GameObject* card = Card(popup, art, SIZE, {0, SceneLayout::MREC_CLEAR + 20 + SIZE.y / 2 - 960});
     HeaderTitle(card, SIZE, "TxtWin", "WELL DONE!", 84);
     GameObject* tick = Mark(card->transform, art, "GreenTick", "\u2714", GREEN, {0, -SIZE.y * HEADER_SHARE / 2});
     popup->AddComponent<PopupWin>()->greenTick = tick->transform;
@@ -264,8 +265,9 @@ PopupSelectLevel* BuildSelectLevel(Transform* c, SceneArt& art, const PackCatalo
     constexpr float GRID_Y = SIZE.y / 2 - BAND - 30 - GRID_H / 2;
     constexpr float FOOTER_Y = GRID_Y - GRID_H / 2 - 95;
     GameObject* popup = Popup(c, "PopupSelectLevel");
+    SceneUi::FitBetweenTopBannerAndMrec(popup, SIZE.y + 40);  // the close button stands out 20 above
     popup->AddComponent<CanvasGroup>();
-    GameObject* body = Card(popup, art, SIZE, {0, -40});
+    GameObject* body = Card(popup, art, SIZE);
     auto* bodyGroup = body->AddComponent<CanvasGroup>();
     HeaderTitle(body, SIZE, "TxtTitle", "CHOOSE A FLAG", 80);
     GameObject* grid = CreateUiObject("Grid", body->transform);
@@ -306,25 +308,25 @@ GameObject* BuildDifficulty(Transform* c, SceneArt& art) {
     auto* group = g->AddComponent<CanvasGroup>();
     // It slides in sideways, from beyond the left edge.
     GameObject* start = CreateUiObject("StartPos", g->transform);
-    Place(start, {0.5f, 1}, {-1100, -1000}, {1, 1});
+    Place(start, {0.5f, 0}, {-1100, SceneLayout::DIFFICULTY_Y}, {1, 1});
     GameObject* shown = CreateUiObject("DefaultPos", g->transform);
-    // Shown on the map at landing: below the plane (68% up the screen), above the travel bar.
-    Place(shown, {0.5f, 1}, {0, -1000}, {1, 1});
+    // Shown on the map at landing: below the plane, above the travel bar and the map's MREC.
+    Place(shown, {0.5f, 0}, {0, SceneLayout::DIFFICULTY_Y}, {1, 1});
     GameObject* body = CreateUiObject("Body", g->transform);
-    Place(body, {0.5f, 1}, {0, -1000}, {760, 260});
+    Place(body, {0.5f, 0}, {0, SceneLayout::DIFFICULTY_Y}, {760, SceneLayout::DIFFICULTY_HEIGHT});
     Picture(body, art.SpriteOf("title_plate"));
     auto* dd = g->AddComponent<DifficultyDisplay>();
     dd->canvasGroup = group;
     dd->body = body;
     dd->startPos = start->transform;
     dd->defaultPos = shown->transform;
-    dd->txtCountry = Label(body->transform, "TxtCountry", "", 60, {0, 50}, {680, 90});
+    dd->txtCountry = Label(body->transform, "TxtCountry", "", 60, {0, 35}, {680, 80});
     // One star per colour of the next flag, decoys included: as many as the palette has buttons.
     constexpr int STARS = 8;
     dd->starSpacing = 80;  // the stars shown sit centred under the name
     for (int i = 0; i < STARS; ++i) {
         GameObject* star = CreateUiObject("Star" + std::to_string(i), body->transform);
-        Place(star, {0.5f, 0.5f}, {-80.0f * (STARS - 1) / 2 + 80.0f * i, -50}, {70, 70});
+        Place(star, {0.5f, 0.5f}, {-80.0f * (STARS - 1) / 2 + 80.0f * i, -42}, {64, 64});
         dd->stars.push_back(Picture(star, art.SpriteOf("star")));
         star->SetActive(false);
     }

@@ -116,6 +116,10 @@ void BuildPalette(Transform* c, SceneArt& art, SceneInterface::Parts& p) {
     p.palette = PaletteUi::BuildPalette(c);
     // A lower tray than the builder's: one row of buttons, the booster beside them.
     p.palette.root->GetComponent<RectTransform>()->SetSizeDelta({PaletteUi::PALETTE_SIZE.x, PALETTE_HEIGHT});
+    // Shown clear of the bottom banner's strip; the change-colour panel stays level with it.
+    if (p.palette.colorGroup) p.palette.colorGroup->showPos = {0, PALETTE_Y};
+    if (p.palette.changeColorPanel)
+        p.palette.changeColorPanel->GetComponent<RectTransform>()->SetAnchoredPosition({-EDGE_MARGIN, PALETTE_Y + 20});
     p.palette.root->AddComponent<PaletteRow>();
     Skin(ImageAt(p.palette.root), art.SpriteOf("palette_panel"));
     Skin(ImageAt(p.palette.changeColorPanel), art.SpriteOf("palette_panel"));
@@ -129,7 +133,7 @@ void BuildPalette(Transform* c, SceneArt& art, SceneInterface::Parts& p) {
     if (p.palette.btnAutoColorImage && fill) p.palette.btnAutoColorImage->sprite = fill;
 
     // The hint and the red-dot level button join the small buttons in the top row, the skip
-    // button waits above the palette's left end.
+    // button waits above the palette, beside the hint's preview.
     float left = EDGE_MARGIN + SMALL_BUTTON / 2, step = SMALL_BUTTON + 20;
     p.hint = PaletteUi::BuildHintButton(c);
     SkinBooster(p.hint->gameObject, art, "icon_hint");
@@ -141,7 +145,7 @@ void BuildPalette(Transform* c, SceneArt& art, SceneInterface::Parts& p) {
     Reposition(p.nameGroup->gameObject, {0, 1}, {0.5f, 0.5f}, {left + step, TOP_ROW_Y});
     p.skip = PaletteUi::BuildSkipLevelButton(c);
     Skin(ImageAt(p.skip->gameObject), art.SpriteOf("pill_button"));
-    Reposition(p.skip->gameObject, {0, 0}, {0, 0}, {EDGE_MARGIN, ABOVE_PALETTE});
+    Reposition(p.skip->gameObject, {0, 0}, {0, 0}, SKIP_POS);
 }
 // "LEVEL n" under the title, and beside it the way back to the previous level.
 void BuildCaption(Transform* canvas, SceneArt& art) {

@@ -5,10 +5,13 @@
 // (map/flags.png) through its texture offset and scale, and the country renderers are disjoint
 // (countries never overlap), so the whole map draws in two batches: ground and flags.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "game/map/world/MapBorders.h"
 
 class ContentStore;
 class GameObject;
@@ -41,8 +44,38 @@ struct Countries {
 inline constexpr const char* WORLD_FILE = "map/world.json";
 inline constexpr int COUNTRY_SORTING_ORDER = 0;
 
-// Reads world.json from the store's pack folder and builds the countries under mapParent, each on
-// culling layer `layer`. Pictures load through the store (TextureAsset must be registered).
+// One country as the pack describes it, before it becomes an object.
+struct CountryData {
+    std::string name, id, level, picture;  // as in MapCountry
+    float sizeCountry = 0, mainlandSize = 0;
+    Vector2 position{0, 0};
+    MeshPtr mesh;
+    bool hasAtlasRect = false;
+    float atlasRect[4] = {0, 0, 0, 0};  // u0, v0, u1, v1 of its flag in the atlas
+};
+
+// Everything read from the pack for the map, with no object, material or store in it: made off the
+// main thread while the first frames play, handed to BuildCountries once ready.
+struct MapData {
+    std::string file;    // world.json's path, for messages
+    bool read = false;   // world.json was read and has its country list
+    bool whole = true;   // no country was left out
+    std::vector<CountryData> countries;  // in world.json order
+    TexturePtr flagAtlas;                // decoded, not uploaded; null without one
+    std::string atlasKey, atlasPath;     // where it reads itself back from once let go
+    MapBorders::Outlines outlines;       // every country's outline, for the borders
+    // What went wrong, logged by BuildCountries on the main thread, so the log reads the same
+    // whatever the worker's timing: (true: error, false: warning, message).
+    std::vector<std::pair<bool, std::string>> problems;
+};
+
+// Reads world.json and its atlas from the pack folder `packRoot`. Safe on any thread.
+MapData ReadMap(const std::string& packRoot);
+
+// Builds the countries read under mapParent, each on culling layer `layer`; flags without an atlas
+// rect load their own picture through the store (TextureAsset must be registered). Main thread.
+Countries BuildCountries(MapData data, Transform* mapParent, ContentStore& store, int layer);
+// Both at once, on the main thread.
 Countries BuildCountries(Transform* mapParent, ContentStore& store, int layer);
 
 }  // namespace SceneMap

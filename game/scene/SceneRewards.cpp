@@ -26,6 +26,7 @@
 #include "game/progression/rewards/TimeCounter.h"
 #include "game/scene/RewardsState.h"
 #include "game/scene/SceneArt.h"
+#include "game/scene/SceneLayout.h"
 #include "game/scene/SceneModule.h"
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/SceneUi.h"
@@ -99,7 +100,7 @@ GameObject* CloseButton(Transform* parent, SceneArt& art) {
 
 GameObject* Popup(Transform* canvas, const char* name) {
     GameObject* g = CreateUiObject(name, canvas);
-    Stretch(g);
+    Stretch(g, {-SceneLayout::COLUMN_BLEED, 0});  // the dim reaches past the column on a wide window
     Picture(g, nullptr, DIM);  // takes the taps behind it
     g->SetActive(false);
     return g;
@@ -379,7 +380,9 @@ public:
     void Build(SceneContext& ctx) override {
         GameObject* root = CreateUiObject("CanvasRewards");
         root->SetActive(false);
-        root->AddComponent<Canvas>()->sortingOrder = CANVAS_ORDER;
+        auto* canvas = root->AddComponent<Canvas>();
+        canvas->sortingOrder = CANVAS_ORDER;
+        canvas->maxAspect = SceneLayout::COLUMN_ASPECT;  // laid out on the gameplay's column
         root->AddComponent<DailyRewardClock>();
         Transform* c = root->transform;
         dailyPopup = BuildDailyPopup(c, ctx.art);

@@ -1,5 +1,6 @@
 #pragma once
-// The map view between two flags: the countries from the pack under the map root, the map manager
+// The map view between two flags: the countries from the pack under the map root (read on a worker
+// and put in place after the first gameplay frame, see MapLoader), the map manager
 // and shake service (awake from the start, so the map is registered and painted before the first
 // flight), the map camera, the plane and the new-country popup on the map's own canvas; and the
 // link through which the congratulation starts the flight and hands over the next level.
@@ -11,6 +12,7 @@ class ContentStore;
 class GameManager;
 class GameObject;
 class MapCamera;
+class MapLoader;
 class MapManager;
 class PlaneMovement;
 class PopupVisitNewCountry;
@@ -31,7 +33,7 @@ struct Parts {
     PopupVisitNewCountry* popup = nullptr;
     GameObject* skip = nullptr;
     Canvas* canvas = nullptr;  // the map view's canvas
-    int countries = 0;         // built from the pack
+    MapLoader* loader = nullptr;  // reads the map in the background and puts the countries in place
 };
 
 // Needs the map root and camera and the scene manager; adds the map canvas to the map view's objects.

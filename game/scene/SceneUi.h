@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scene/SceneLayout.h"
 
 namespace SceneUi {
 inline constexpr Color INK{0.11f, 0.21f, 0.34f, 1};    // the dark blue of every caption
@@ -30,6 +31,19 @@ inline void Stretch(GameObject* g, Vector2 inset = {0, 0}) {
     rt->SetAnchors({0, 0}, {1, 1});
     rt->SetOffsetMin(inset);
     rt->SetOffsetMax(-inset);
+}
+
+// A full-screen popup whose content keeps to the band between the custom top banner and the bottom
+// MREC: the whole popup moved to the band's middle and drawn at the scale that fits
+// `contentHeight` there; its dim reaches past the screen every way so it still covers it all.
+inline void FitBetweenTopBannerAndMrec(GameObject* popup, float contentHeight) {
+    auto* rt = popup->GetComponent<RectTransform>();
+    constexpr float B = SceneLayout::COLUMN_BLEED;
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetOffsetMin({-B, -B + SceneLayout::MREC_BAND_SHIFT});
+    rt->SetOffsetMax({B, B + SceneLayout::MREC_BAND_SHIFT});
+    float s = SceneLayout::MrecBandScale(contentHeight);
+    popup->transform->SetLocalScale({s, s, 1});
 }
 
 inline Image* Picture(GameObject* g, SpritePtr s, Color c = Color::White()) {

@@ -95,17 +95,17 @@ LineRenderer* Trail(GameObject* g) {
     return lr;
 }
 
-// The bar and its figure on a plate low on the screen, clear of the plane above.
+// The bar and its figure on a plate above the draw button, clear of the plane above.
 void BuildProgress(Transform* popup, SceneArt& art, PopupVisitNewCountry& visit) {
     GameObject* group = CreateUiObject("ProgressBar", popup);
-    Place(group, {0.5f, 0}, {0, 560}, {900, 190});
+    Place(group, {0.5f, 0}, {0, SceneLayout::TRAVEL_BAR_Y}, {900, SceneLayout::TRAVEL_BAR_HEIGHT});
     Picture(group, art.SpriteOf("title_plate"))->raycastTarget = false;
     visit.progressBarGroup = group->AddComponent<CanvasGroup>();
     visit.progressBarGroup->blocksRaycasts = false;
     visit.txtTravelPercent =
-        Label(group->transform, "TxtTravelPercent", PopupVisitNewCountry::TravelText(0), 56, {0, 36}, {780, 76}, INK, false);
+        Label(group->transform, "TxtTravelPercent", PopupVisitNewCountry::TravelText(0), 56, {0, 28}, {780, 66}, INK, false);
     GameObject* track = CreateUiObject("ImgTrack", group->transform);
-    Place(track, {0.5f, 0.5f}, {0, -40}, {780, 52});
+    Place(track, {0.5f, 0.5f}, {0, -35}, {780, 48});
     Picture(track, art.SpriteOf("progress_bar"), TRACK)->raycastTarget = false;
     GameObject* slider = CreateUiObject("ImgSlider", track->transform);
     Stretch(slider);
@@ -120,9 +120,9 @@ void BuildProgress(Transform* popup, SceneArt& art, PopupVisitNewCountry& visit)
 
 GameObject* BuildDrawButton(Transform* popup, SceneArt& art, PopupVisitNewCountry& visit) {
     GameObject* g = CreateUiObject("BtnDrawCountry", popup);
-    Place(g, {0.5f, 0}, {0, 300}, {560, 180});
+    Place(g, {0.5f, 0}, {0, SceneLayout::DRAW_BUTTON_Y}, {560, SceneLayout::DRAW_BUTTON_HEIGHT});  // clear of the map's MREC
     Picture(g, art.SpriteOf("pill_button"), GREEN);
-    Label(g->transform, "TxtDraw", "DRAW", 88, {0, 6}, {460, 130}, Color::White());
+    Label(g->transform, "TxtDraw", "DRAW", 88, {0, 6}, {460, 110}, Color::White());
     g->AddComponent<CanvasGroup>();  // the popup fades it in when the landing zoom ends
     Handle<PopupVisitNewCountry> h(&visit);
     g->AddComponent<Button>()->onClick.AddListener([h] {
@@ -132,12 +132,13 @@ GameObject* BuildDrawButton(Transform* popup, SceneArt& art, PopupVisitNewCountr
     return g;
 }
 
-// Small and in the corner: a way out, not the thing to press.
+// Small and to the side: a way out, not the thing to press.
 GameObject* BuildSkip(Transform* popup, SceneArt& art) {
     GameObject* g = CreateUiObject("BtnSkip", popup);
-    Place(g, {1, 1}, {-SceneLayout::EDGE_MARGIN - 120, SceneLayout::TOP_ROW_Y}, {240, 110});
+    // Beside the draw button: the top edge is the custom banner's, the middle the plane's.
+    Place(g, {1, 0}, {-SceneLayout::EDGE_MARGIN - 100, SceneLayout::DRAW_BUTTON_Y}, {200, 110});
     Picture(g, art.SpriteOf("pill_button"), SKIP);
-    Label(g->transform, "TxtSkip", "SKIP", 54, {0, 4}, {200, 80}, Color::White());
+    Label(g->transform, "TxtSkip", "SKIP", 54, {0, 4}, {170, 80}, Color::White());
     auto* group = g->AddComponent<CanvasGroup>();
     group->alpha = 0;  // ButtonSkipFlyMap fades it in once the skip is offered
     auto* skip = g->AddComponent<ButtonSkipFlyMap>();

@@ -32,18 +32,8 @@ SpriteRenderer* AddSprite(GameObject* g, SpritePtr s, int order, Color c = Color
     return sr;
 }
 
-// Covers the camera's view however tall the phone is.
-void BuildBackdrop(SceneArt& art, Camera& camera) {
-    GameObject* bg = GameObject::Create("Background");
-    Vector3 c = camera.transform()->position();
-    bg->transform->SetPosition({c.x, c.y, 0});
-    SpriteRenderer* sr = AddSprite(bg, art.SpriteOf("gameplay_background", BACKGROUND_PPU), ORDER_BACKGROUND);
-    if (sr->sprite) {
-        Vector2 size = sr->sprite->size();
-        float viewH = 2 * camera.orthographicSize, viewW = viewH * camera.aspect();
-        float s = std::max({1.0f, viewW / size.x, viewH / size.y});
-        bg->transform->SetLocalScale({s, s, 1});
-    }
+// The flag's card; the backdrop behind it is the background in use (SceneBackgrounds).
+void BuildBackdrop(SceneArt& art, Camera&) {
     GameObject* card = GameObject::Create("FlagCard");
     AddSprite(card, art.SpriteOf("flag_card", UI_PPU), ORDER_CARD);
 }

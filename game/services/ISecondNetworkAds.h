@@ -43,6 +43,10 @@ public:
     virtual bool IsShowingAds() = 0;
     // true when the advert is being shown; onComplete runs when it is dismissed (never when false).
     virtual bool ShowAds(std::function<void()> onComplete) = 0;
+
+    // Raised by either adapter on the main thread when an advert it answered true for could not
+    // be shown after all; that show's onComplete never runs, so a caller waiting for it goes on.
+    static inline Event<> onShowFailed;
 };
 
 // Distinct services for the two networks' app-open adverts.

@@ -15,6 +15,7 @@
 #include "content/Decoys.h"
 #include "content/MainLand.h"
 #include "content/Achievements.h"
+#include "content/Backgrounds.h"
 #include "content/Manifest.h"
 #include "content/Raster.h"
 #include "content/WorldMap.h"
@@ -164,6 +165,7 @@ public:
         std::vector<std::function<void()>> jobs;
         jobs.push_back([this] { BuildMap(); });
         jobs.push_back([this] { BuildUi(); });
+        jobs.push_back([this] { BuildBackgrounds(); });
         jobs.push_back([this] { CopyFonts(); });
         for (size_t i = 0; i < levels.size(); ++i) jobs.push_back([this, i] { BuildLevel(i); });
         std::atomic<size_t> next{0};
@@ -477,6 +479,18 @@ private:
             }
         }
         WriteFileIfChanged(Out("ui/ui.json"), DumpJson(index));
+    }
+
+    // content/backgrounds into the pack; a source tree without them (a test's) has none.
+    void BuildBackgrounds() {
+        std::error_code ec;
+        if (!fs::exists(BackgroundsDir(opt.src) / "backgrounds.json", ec)) return;
+        try {
+            ordered_json index = CompileBackgrounds(opt.src, opt.out);
+            Print("built backgrounds: " + std::to_string(index["backgrounds"].size()));
+        } catch (const std::exception& e) {
+            Fail(e.what());
+        }
     }
 
     // The game's fonts, from their Debian packages, each with its licence (the package's copyright

@@ -172,7 +172,9 @@ void SdlPlatform::WaitForEvents(double seconds) {
 }
 
 void SdlPlatform::Present() {
-    if (window && glContext) SDL_GL_SwapWindow(window);
+    if (!window || !glContext) return;
+    SDL_GL_SwapWindow(window);
+    Screen::framePresented().Invoke();
 }
 
 std::unique_ptr<Platform> CreateSdlPlatform() { return std::make_unique<SdlPlatform>(); }

@@ -105,6 +105,61 @@ bool UprightRect(const FrameData& f, const ToScreen& to, uint32_t first, Box& ou
     return true;
 }
 
+// One axis of an upright quad whose texture runs along the screen's axes: screen s0 < s1, with
+// the world coordinate and texture coordinate at each end.
+struct Axis {
+    float s0, s1, w0, w1, t0, t1;
+    float TexAt(float s) const { return s == s0 ? t0 : s == s1 ? t1 : t0 + (s - s0) * (t1 - t0) / (s1 - s0); }
+    float ScreenAt(float t) const { return s0 + (t - t0) * (s1 - s0) / (t1 - t0); }
+};
+struct QuadMap {
+    Axis x, y;
+};
+
+// The quad at `first` as an upright rect whose u runs along x and v along y, or false.
+bool MapQuad(const FrameData& f, const ToScreen& to, uint32_t first, QuadMap& out) {
+    const Vertex* v = &f.vertices[first];
+    Vector2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = to(v[i]);
+    // Corners 0-1 up a side and 1-2 across (sprites), or 0-1 across and 1-2 up.
+    bool up = p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y && p[1].y == p[2].y && v[0].u == v[1].u &&
+              v[2].u == v[3].u && v[0].v == v[3].v && v[1].v == v[2].v;
+    bool across = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x && v[0].v == v[1].v &&
+                  v[2].v == v[3].v && v[0].u == v[3].u && v[1].u == v[2].u;
+    if (!up && !across) return false;
+    int xa = 0, xb = up ? 2 : 1, ya = 0, yb = up ? 1 : 2;  // corners at the two x sides and y sides
+    if (p[xa].x == p[xb].x || p[ya].y == p[yb].y) return false;
+    if (p[xa].x > p[xb].x) std::swap(xa, xb);
+    if (p[ya].y > p[yb].y) std::swap(ya, yb);
+    out.x = {p[xa].x, p[xb].x, v[xa].x, v[xb].x, v[xa].u, v[xb].u};
+    out.y = {p[ya].y, p[yb].y, v[ya].y, v[yb].y, v[ya].v, v[yb].v};
+    return true;
+}
+
+// Where a middle rect of texels lies on screen for this quad, one texel in from its edge so that
+// bilinear taps stay inside it; false when it misses the quad.
+bool TexelsOnScreen(const QuadMap& q, const Texture& tex, Texture::TexelRect m, Box& out) {
+    if (m.width < 3 || m.height < 3) return false;
+    float w = float(tex.width()), h = float(tex.height());
+    float u0 = (m.x + 1) / w, u1 = (m.x + m.width - 1) / w, v0 = (m.y + 1) / h, v1 = (m.y + m.height - 1) / h;
+    if (q.x.t0 == q.x.t1 || q.y.t0 == q.y.t1) return false;
+    float xa = q.x.ScreenAt(u0), xb = q.x.ScreenAt(u1), ya = q.y.ScreenAt(v0), yb = q.y.ScreenAt(v1);
+    out = {std::max(std::min(xa, xb), q.x.s0), std::max(std::min(ya, yb), q.y.s0), std::min(std::max(xa, xb), q.x.s1),
+           std::min(std::max(ya, yb), q.y.s1)};
+    return out.x1 > out.x0 && out.y1 > out.y0;
+}
+
+// The pixels of a lone quad where its texels are all clear: drawing there changes nothing (a
+// mask writes nothing, a blended draw leaves the pixel as it was). Empty when it has none.
+Pixels HoleOf(const FrameData& f, const ToScreen& to, const Batch& bt) {
+    QuadMap q;
+    Box r;
+    if (!bt.state.texture || !MapQuad(f, to, bt.firstVertex, q) ||
+        !TexelsOnScreen(q, *bt.state.texture, bt.state.texture->ClearMiddle(0), r))
+        return {};
+    return Interior(r);
+}
+
 bool IsMaskWrite(const DrawState& s) { return s.stencil == StencilMode::MaskAdd || s.stencil == StencilMode::MaskRemove; }
 
 // Where a batch may draw: its viewport and scissor.
@@ -116,35 +171,46 @@ Pixels ClipOf(const Pass& p, const Batch& bt) {
 struct BatchInfo {
     Box box;            // around its vertices, framebuffer pixels
     bool quads = false;
-    bool known = false;  // the pass maps affinely, so the box holds
+    bool known = false;      // the pass maps affinely, so the box holds
+    bool fullAlpha = false;  // alpha-blended at full vertex alpha: opaque wherever its texels are
+    bool oneColour = false;  // every vertex the same colour
+    Pixels hole;             // where drawing it changes nothing: its clear middle, or no mask open there
 };
 
 // The draws of a pass that show only inside masks are clipped to the box around the masks then
 // in the stencil; with no mask there, they show nothing.
 void ClipToMasks(FrameData& f, const Pass& p, const ToScreen& to, std::vector<BatchInfo>& info) {
-    std::vector<Box> open;
+    struct Open {
+        Box box;
+        Pixels hole;  // where it wrote nothing
+        bool operator==(const Open& o) const { return box == o.box; }
+    };
+    std::vector<Open> open;
     bool lost = false;  // a mask of unknown shape was added: its extent is not known
     for (uint32_t i = p.firstBatch; i < p.firstBatch + p.batchCount; ++i) {
         Batch& bt = f.batches[i];
-        const BatchInfo& in = info[i];
+        BatchInfo& in = info[i];
         if (bt.hidden) continue;
         uint32_t end = f.VertexEnd(i);
         if (bt.state.stencil == StencilMode::MaskAdd) {
             if (!in.known) lost = true;
-            else if (in.quads)
-                for (uint32_t v = bt.firstVertex; v < end; v += 4) open.push_back(QuadBox(f, to, v));
-            else open.push_back(in.box);
+            else if (in.quads) {
+                Pixels hole = end - bt.firstVertex == 4 && bt.state.alphaCutoff >= 0 ? HoleOf(f, to, bt) : Pixels{};
+                for (uint32_t v = bt.firstVertex; v < end; v += 4) open.push_back({QuadBox(f, to, v), hole});
+            } else open.push_back({in.box, {}});
         } else if (bt.state.stencil == StencilMode::MaskRemove) {
             if (in.quads && in.known)
                 for (uint32_t v = bt.firstVertex; v < end; v += 4)
-                    if (auto it = std::find(open.begin(), open.end(), QuadBox(f, to, v)); it != open.end()) open.erase(it);
+                    if (auto it = std::find(open.begin(), open.end(), Open{QuadBox(f, to, v), {}}); it != open.end())
+                        open.erase(it);
         } else if (bt.state.stencil == StencilMode::TestInside && !lost) {
             if (open.empty()) {
                 bt.hidden = true;
                 continue;
             }
-            Box u = open[0];
-            for (const Box& b : open) u = {std::min(u.x0, b.x0), std::min(u.y0, b.y0), std::max(u.x1, b.x1), std::max(u.y1, b.y1)};
+            Box u = open[0].box;
+            for (const Open& o : open)
+                u = {std::min(u.x0, o.box.x0), std::min(u.y0, o.box.y0), std::max(u.x1, o.box.x1), std::max(u.y1, o.box.y1)};
             Pixels reach = Meet(Reach(u), ClipOf(p, bt));
             if (reach.Empty()) {
                 bt.hidden = true;
@@ -152,6 +218,16 @@ void ClipToMasks(FrameData& f, const Pass& p, const ToScreen& to, std::vector<Ba
             }
             bt.state.hasClip = true;
             bt.state.clip = {reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0};
+            // No open mask wrote inside the biggest hole if every other one that reaches it
+            // left it clear too: the draw shows nothing there.
+            Pixels hole;
+            for (const Open& o : open)
+                if (o.hole.Area() > hole.Area()) hole = o.hole;
+            for (const Open& o : open) {
+                Pixels over = Meet(hole, Reach(o.box));
+                if (!over.Empty() && !over.Within(o.hole)) hole = {};
+            }
+            if (hole.Area() > in.hole.Area()) in.hole = hole;
         }
     }
 }
@@ -176,6 +252,55 @@ bool Covered(const std::vector<Pixels>& covers, const Pixels& r) {
     for (const Pixels& c : covers)
         if (r.Within(c)) return true;
     return false;
+}
+
+// A lone quad partly under a cover is drawn around it instead: up to four quads over the rest of
+// its pixels, split on whole pixels (never through a pixel's centre), each with the texture
+// coordinates the whole quad has there. Worth it only for a good share of a big quad.
+void Carve(FrameData& f, const ToScreen& to, Batch& bt, const BatchInfo& in, const Pixels& reach,
+           const std::vector<Pixels>& covers) {
+    constexpr long LEAST = 1024;  // pixels a carve must save
+    if (!in.quads || !in.oneColour || bt.indexCount != 6 || to.b != 0 || to.c != 0 || reach.Area() < LEAST) return;
+    Pixels best;
+    for (const Pixels& c : covers) {
+        Pixels m = Meet(c, reach);
+        if (m.Area() > best.Area()) best = m;
+    }
+    if (best.Area() < std::max(LEAST, reach.Area() / 8)) return;
+    QuadMap q;
+    if (!MapQuad(f, to, bt.firstVertex, q)) return;
+    const Axis &ax = q.x, &ay = q.y;
+    auto worldX = [&](float sx) { return sx == ax.s0 ? ax.w0 : sx == ax.s1 ? ax.w1 : (sx - to.tx) / to.a; };
+    auto worldY = [&](float sy) { return sy == ay.s0 ? ay.w0 : sy == ay.s1 ? ay.w1 : (sy - to.ty) / to.d; };
+    struct Piece {
+        float x0, y0, x1, y1;
+    };
+    float cx0 = float(best.x0), cx1 = float(best.x1), cy0 = float(best.y0), cy1 = float(best.y1);
+    float midLo = std::max(cy0, ay.s0), midHi = std::min(cy1, ay.s1);
+    Piece pieces[4];
+    int n = 0;
+    if (cy0 > ay.s0) pieces[n++] = {ax.s0, ay.s0, ax.s1, std::min(cy0, ay.s1)};
+    if (cy1 < ay.s1) pieces[n++] = {ax.s0, std::max(cy1, ay.s0), ax.s1, ay.s1};
+    if (midHi > midLo && cx0 > ax.s0) pieces[n++] = {ax.s0, midLo, std::min(cx0, ax.s1), midHi};
+    if (midHi > midLo && cx1 < ax.s1) pieces[n++] = {std::max(cx1, ax.s0), midLo, ax.s1, midHi};
+    uint32_t rgba = f.vertices[bt.firstVertex].rgba;
+    uint32_t base = static_cast<uint32_t>(f.vertices.size());
+    Vertex* v = f.vertices.Grow(size_t(n) * 4);
+    uint32_t* idx = f.indices.Grow(size_t(n) * 6);
+    bt.firstIndex = static_cast<uint32_t>(f.indices.size() - size_t(n) * 6);
+    bt.indexCount = uint32_t(n) * 6;
+    for (int k = 0; k < n; ++k, base += 4, v += 4, idx += 6) {
+        const Piece& pc = pieces[k];
+        float wx0 = worldX(pc.x0), wx1 = worldX(pc.x1), wy0 = worldY(pc.y0), wy1 = worldY(pc.y1);
+        float u0 = ax.TexAt(pc.x0), u1 = ax.TexAt(pc.x1), v0 = ay.TexAt(pc.y0), v1 = ay.TexAt(pc.y1);
+        v[0] = {wx0, wy0, u0, v0, rgba};
+        v[1] = {wx0, wy1, u0, v1, rgba};
+        v[2] = {wx1, wy1, u1, v1, rgba};
+        v[3] = {wx1, wy0, u1, v0, rgba};
+        const uint32_t order[6] = {0, 1, 2, 0, 2, 3};
+        for (int j = 0; j < 6; ++j) idx[j] = base + order[j];
+    }
+    ++f.stats.carvedBatches;
 }
 
 }  // namespace
@@ -206,15 +331,21 @@ void SaveFill(FrameData& f) {
             if (!in.known) continue;
             in.box = to.Of(x0, y0, x1, y1);
             in.quads = IsQuads(f, bt, end);
+            in.oneColour = all == any;
             const DrawState& s = bt.state;
-            if (IsMaskWrite(s)) continue;
+            if (IsMaskWrite(s)) {
+                if (in.quads && end - bt.firstVertex == 4 && s.alphaCutoff >= 0) in.hole = HoleOf(f, to, bt);
+                continue;
+            }
             // Every vertex clear: blending (alpha or additive) leaves each pixel as it was.
             if ((any >> 24) == 0) {
                 bt.hidden = true;
                 continue;
             }
-            bt.opaque = s.blend == BlendMode::Alpha && s.alphaCutoff < 0 && (all >> 24) == 255 && s.texture &&
-                        s.texture->IsOpaque();
+            in.fullAlpha = s.blend == BlendMode::Alpha && s.alphaCutoff < 0 && (all >> 24) == 255 && s.texture;
+            bt.opaque = in.fullAlpha && s.texture->IsOpaque();
+            // A lone quad's clear middle (an outline's inside) changes nothing when drawn.
+            if (in.quads && end - bt.firstVertex == 4 && s.alphaCutoff < 0 && !bt.opaque) in.hole = HoleOf(f, to, bt);
         }
         ClipToMasks(f, p, to, info);
     }
@@ -246,12 +377,26 @@ void SaveFill(FrameData& f) {
             }
             if (bt.state.stencil != StencilMode::None) stencil = true;
             if (bt.state.stencil == StencilMode::TestInside || bt.state.stencil == StencilMode::TestOutside) tested = true;
-            if (bt.opaque && in.known && in.quads && bt.state.stencil == StencilMode::None) {
+            // Covers: opaque upright quads, and the opaque middles of full-alpha ones (cards).
+            std::vector<Pixels> mine;
+            if (in.known && in.quads && in.fullAlpha && bt.state.stencil == StencilMode::None) {
                 for (uint32_t v = bt.firstVertex; v < f.VertexEnd(i); v += 4) {
                     Box r;
-                    if (UprightRect(f, to, v, r)) AddCover(covers, Meet(Interior(r), clip));
+                    QuadMap q;
+                    if (bt.opaque && UprightRect(f, to, v, r)) mine.push_back(Meet(Interior(r), clip));
+                    else if (!bt.opaque && MapQuad(f, to, v, q) &&
+                             TexelsOnScreen(q, *bt.state.texture, bt.state.texture->OpaqueMiddle(), r))
+                        mine.push_back(Meet(Interior(r), clip));
                 }
             }
+            if (in.known) {
+                // Mask writes matter under covers too (a later draw may test them): only their holes.
+                std::vector<Pixels> around;
+                if (!IsMaskWrite(bt.state)) around = covers;
+                if (!in.hole.Empty()) around.push_back(in.hole);
+                Carve(f, to, bt, in, Meet(Reach(in.box), clip), around);
+            }
+            for (const Pixels& c : mine) AddCover(covers, c);
         }
         p.clearStencil = stencil;
         if (p.clearColor && Covered(covers, FromRect(p.viewport))) {

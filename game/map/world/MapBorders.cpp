@@ -73,7 +73,7 @@ MapBorders::Level MapBorders::MakeLevel(std::vector<Vector2> points, bool closed
     return level;
 }
 
-void MapBorders::AddChain(Chain chain, std::vector<Vector2> points) {
+void MapBorders::Outlines::AddChain(Chain chain, std::vector<Vector2> points) {
     if (points.size() < 2) return;
     chain.lo = chain.hi = points.front();
     for (const Vector2& p : points) {
@@ -104,6 +104,18 @@ void MapBorders::AddChain(Chain chain, std::vector<Vector2> points) {
 }
 
 void MapBorders::AddOutline(const Mesh& mesh, Vector2 offset) {
+    outlines.Add(mesh, offset);
+    builtSize = -1;  // remade on the next frame
+}
+
+void MapBorders::SetOutlines(Outlines made) {
+    outlines = std::move(made);
+    builtSize = -1;
+}
+
+int MapBorders::outlineCount() const { return outlines.count(); }
+
+void MapBorders::Outlines::Add(const Mesh& mesh, Vector2 offset) {
     // An outline edge belongs to one triangle only; the triangles' winding orders it, so each
     // outline is a ring of edges end to start. Sorted arrays rather than hash maps: the map's
     // largest countries have tens of thousands of edges, and this runs once for each country.
@@ -174,9 +186,11 @@ void MapBorders::AddOutline(const Mesh& mesh, Vector2 offset) {
         }
         if (!run.empty()) AddChain(Chain(), std::move(run));
     }
-    edgesSeen.insert(edgesSeen.end(), added.begin(), added.end());
-    std::sort(edgesSeen.begin(), edgesSeen.end());
-    builtSize = -1;  // remade on the next frame
+    // Merged, not sorted again: the map adds hundreds of countries one after the other, and a
+    // full sort of everything seen per country made the whole map's borders quadratic.
+    std::sort(added.begin(), added.end());
+    const auto middle = edgesSeen.insert(edgesSeen.end(), added.begin(), added.end());
+    std::inplace_merge(edgesSeen.begin(), middle, edgesSeen.end());
 }
 
 // The view may open on the map with its camera already placed: drawn from the first frame.
@@ -230,7 +244,7 @@ void MapBorders::Rebuild() {
     // points LOD_BASE × LOD_STEP^(k-1) apart.
     size_t lod = 0;
     if (keepApart >= LOD_BASE) lod = 1 + size_t(std::floor(std::log(keepApart / LOD_BASE) / std::log(LOD_STEP) + 1e-4f));
-    for (const Chain& chain : chains) {
+    for (const Chain& chain : outlines.chains) {
         if (chain.hi.x < builtLo.x || chain.lo.x > builtHi.x || chain.hi.y < builtLo.y || chain.lo.y > builtHi.y) continue;
         if (chain.closed && std::max(chain.hi.x - chain.lo.x, chain.hi.y - chain.lo.y) < keepApart) continue;  // a speck
         const Level* level = &chain.levels[chain.pick[std::min(lod, chain.pick.size() - 1)]];

@@ -28,15 +28,18 @@ public:
     float widthPixels = 1.6f;    // line width on a 960-pixel-high screen; scaled with the height
     Color color{0.55f, 0.51f, 0.44f, 1};
 
+    class Outlines;
     // Adds the outline of one country's mesh (edges of one triangle only), placed at `offset`.
     void AddOutline(const Mesh& mesh, Vector2 offset);
+    // Takes outlines made elsewhere (off the main thread, while the map loads) in place of its own.
+    void SetOutlines(Outlines made);
     // Remakes the mesh for the camera as it is now.
     void Rebuild();
     // Remakes it when the camera has zoomed or moved past the area built (each frame, after the
     // camera moved); true when it did.
     bool Refresh();
 
-    int outlineCount() const { return int(chains.size()); }  // runs of border, shared ones once
+    int outlineCount() const;  // runs of border, shared ones once
     int segmentCount() const { return segments; }  // in the mesh now
     float lineWidth() const { return builtWidth; }  // world units, as last built
     const MeshPtr& mesh() const { return lines; }
@@ -66,10 +69,23 @@ private:
     static Level MakeLevel(std::vector<Vector2> points, bool closed, float apart);
     bool NeedsRebuild() const;
     bool CameraShown() const;
-    void AddChain(Chain chain, std::vector<Vector2> points);
 
-    std::vector<Chain> chains;
-    std::vector<uint64_t> edgesSeen;  // quantised directed edges of the outlines added, sorted
+public:
+    // Every outline added, as plain data: touches nothing of the world, so any thread may make one.
+    class Outlines {
+    public:
+        void Add(const Mesh& mesh, Vector2 offset);  // as AddOutline
+        int count() const { return int(chains.size()); }
+
+    private:
+        friend class MapBorders;
+        void AddChain(Chain chain, std::vector<Vector2> points);
+        std::vector<Chain> chains;
+        std::vector<uint64_t> edgesSeen;  // quantised directed edges of the outlines added, sorted
+    };
+
+private:
+    Outlines outlines;
     MeshPtr lines;
     MaterialPtr look;
     MeshRenderer* renderer = nullptr;

@@ -17,8 +17,20 @@ void MapManager::Awake() {
 }
 
 void MapManager::Start() {
+    if (!countriesReady() || registered) return;  // EnsureCountries registers them when they come
     InitCountries();
     LoadMap();
+    registered = true;
+}
+
+void MapManager::EnsureCountries() {
+    if (countriesReady()) return;
+    auto load = std::move(loadCountries);
+    loadCountries = nullptr;
+    load();
+    InitCountries();
+    LoadMap();
+    registered = true;
 }
 
 void MapManager::OnDestroy() {
@@ -30,6 +42,8 @@ void MapManager::OnCloned(const CloneMap& map) {
     map.RemapInPlace(planeMovement);
     map.RemapInPlace(mapParent);
     dicCountry.clear();  // rebuilt by the copy's own start
+    loadCountries = nullptr;  // the original's load puts the original's countries in place
+    registered = false;
 }
 
 void MapManager::InitCountries() {
@@ -61,6 +75,7 @@ void MapManager::LoadMap() {
 }
 
 Country* MapManager::GetCountry(const std::string& name) {
+    EnsureCountries();
     std::string key = CountryName::ToUpper(name);
     auto it = dicCountry.find(key);
     if (it == dicCountry.end() || !it->second) {
@@ -71,6 +86,7 @@ Country* MapManager::GetCountry(const std::string& name) {
 }
 
 void MapManager::SetPosition(const std::string& name) {
+    EnsureCountries();
     auto it = dicCountry.find(name);
     if (it == dicCountry.end() || !it->second) {
         Debug::LogError("not found country " + name);

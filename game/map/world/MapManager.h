@@ -1,6 +1,7 @@
 #pragma once
 // The world map's registry of countries, keyed by upper-case name, and the painting of the
 // countries the player has finished when the map starts.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,6 +28,15 @@ public:
     const MaterialPtr& GroundNormal() const { return groundNormal; }
     const MaterialPtr& GroundChoose() const { return groundChoose; }
 
+    // Set by the scene when the countries come after the first frames (loaded in the background):
+    // puts them under mapParent. Called once, by EnsureCountries, before anything needs them.
+    std::function<void()> loadCountries;
+
+    // The countries in place, registered and the finished ones painted: waits for a load still
+    // running. Every reader of the countries calls it; at once when they are there already.
+    void EnsureCountries();
+    bool countriesReady() const { return !loadCountries; }
+
     void InitCountries();
     void LoadMap();
     Country* GetCountry(const std::string& name);  // any case; null (logged) when absent
@@ -38,4 +48,7 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    bool registered = false;  // InitCountries and LoadMap ran for the countries in place
 };

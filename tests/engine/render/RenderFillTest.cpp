@@ -7,6 +7,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,14 +59,43 @@ TexturePtr Holed() {
     return t;
 }
 
+// A 40x30 card: clear 3 texels round the edge, soft corners of radius 6, opaque inside.
+TexturePtr Card() {
+    auto t = std::make_shared<Texture>(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool inside = x >= 3 && x <= 36 && y >= 3 && y <= 26;
+            float cx = std::clamp(float(x), 9.0f, 30.0f), cy = std::clamp(float(y), 9.0f, 20.0f);
+            float d = std::hypot(x - cx, y - cy);
+            float a = !inside ? 0 : d <= 5 ? 1 : d <= 6 ? 0.5f : 0;
+            t->SetPixel(x, y, Color(0.9f, 0.9f, 1, a));
+        }
+    t->Apply();
+    return t;
+}
+
+// A 40x30 outline: a 4-texel opaque frame round a clear inside, as a flag's outline element.
+TexturePtr Outline() {
+    auto t = std::make_shared<Texture>(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool frame = x < 4 || x >= 36 || y < 4 || y >= 26;
+            t->SetPixel(x, y, Color(0.2f, 0.2f, 0.3f, frame ? 1 : 0));
+        }
+    t->Apply();
+    return t;
+}
+
 // A sprite over the world rect [x0, x1] x [y0, y1], turned by `angle` degrees about its centre.
 SpriteRenderer* Box(const char* name, float x0, float y0, float x1, float y1, Color color, int order,
                     SpriteMaskInteraction mi = SpriteMaskInteraction::None, TexturePtr tex = nullptr, float angle = 0) {
     GameObject* g = GameObject::Create(name);
     g->transform->SetLocalPosition({(x0 + x1) / 2, (y0 + y1) / 2, 0});
-    g->transform->SetLocalScale({(x1 - x0) / 4, (y1 - y0) / 4, 1});
     if (angle != 0) g->transform->SetLocalEulerAngles({0, 0, angle});
-    auto* sr = g->AddComponent<SpriteRenderer>(Sprite::Create(tex ? tex : White(), Rect(0, 0, 4, 4), {0.5f, 0.5f}, 1));
+    if (!tex) tex = White();
+    float tw = float(tex->width()), th = float(tex->height());
+    g->transform->SetLocalScale({(x1 - x0) / tw, (y1 - y0) / th, 1});
+    auto* sr = g->AddComponent<SpriteRenderer>(Sprite::Create(tex, Rect(0, 0, tw, th), {0.5f, 0.5f}, 1));
     sr->color = color;
     sr->sortingOrder = order;
     sr->maskInteraction = mi;
@@ -163,6 +194,83 @@ TEST(RenderFill, OpaqueAndHiddenBatches) {
     }
 }
 
+// The opaque middle of a picture: every texel in it opaque, as large as the soft corners allow.
+TEST(RenderFill, OpaqueMiddleOfPictures) {
+    struct Case {
+        const char* what;
+        TexturePtr texture;
+        int x, y, width, height;
+    } cases[] = {
+        {"a card with soft corners", Card(), 6, 6, 28, 18},
+        {"an opaque picture is all middle", Texture::Solid(8, 6, GREEN), 0, 0, 8, 6},
+        {"a see-through middle has none", Texture::Solid(8, 6, Color(1, 1, 1, 0.5f)), 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Texture::TexelRect m = c.texture->OpaqueMiddle();
+        EXPECT_EQ(m.x, c.x) << c.what;
+        EXPECT_EQ(m.y, c.y) << c.what;
+        EXPECT_EQ(m.width, c.width) << c.what;
+        EXPECT_EQ(m.height, c.height) << c.what;
+        for (int y = m.y; y < m.y + m.height; ++y)
+            for (int x = m.x; x < m.x + m.width; ++x) ASSERT_EQ(c.texture->GetAlpha(x, y), 255) << c.what;
+    }
+    Texture::TexelRect inside = Outline()->ClearMiddle(0);
+    EXPECT_TRUE(inside.x == 4 && inside.y == 4 && inside.width == 32 && inside.height == 22);
+    EXPECT_TRUE(Card()->ClearMiddle(0).empty());
+    // Painting a hole in the middle is seen at once.
+    TexturePtr card = Card();
+    card->SetPixel(20, 15, Color(1, 1, 1, 0));
+    card->Apply();
+    EXPECT_TRUE(card->OpaqueMiddle().empty());
+}
+
+// A big quad partly under a later card's opaque middle is drawn around it: fewer fragments, the
+// card itself and what lies beside it untouched.
+TEST(RenderFill, QuadsUnderAnOpaqueMiddleAreDrawnAroundIt) {
+    Screen::SetSize(100, 100);
+    World world;
+    MakeCamera();
+    Box("Sky", -5, -5, 5, 5, Color(1, 1, 1, 0.9f), 0, SpriteMaskInteraction::None, Texture::Solid(4, 4, BLUE));
+    Box("Card", -4, -3, 4.5f, 4, Color::White(), 1, SpriteMaskInteraction::None, Card());
+    Renderer::SetFillSaving(false);
+    Renderer::BuildFrame();
+    double before = Renderer::MeasureFill().fragments;
+    Renderer::SetFillSaving(true);
+    Renderer::BuildFrame();
+    EXPECT_EQ(Renderer::stats().carvedBatches, 1);
+    double after = Renderer::MeasureFill().fragments;
+    // The card is 85x70 pixels, its middle 28/40 x 18/30 of that less a texel each side.
+    EXPECT_LT(after, before - 1500);
+    EXPECT_GT(after, before - 85 * 70);
+}
+
+// An outline mask and a stripe shown inside it, larger than the screen: neither is drawn over the
+// outline's clear inside, where the mask writes nothing and so the stripe cannot show.
+TEST(RenderFill, OutlineMaskAndItsStripeSkipTheClearInside) {
+    Screen::SetSize(100, 100);
+    World world;
+    MakeCamera();
+    GameObject* g = GameObject::Create("Outline");
+    g->transform->SetLocalScale({0.2f, 0.2f, 1});  // 8x6 units: 80x60 pixels
+    auto* m = g->AddComponent<SpriteMask>();
+    m->sprite = Sprite::Create(Outline(), Rect(0, 0, 40, 30), {0.5f, 0.5f}, 1);
+    m->alphaCutoff = 0.02f;
+    m->isCustomRangeActive = true;
+    m->backSortingOrder = 0, m->frontSortingOrder = 1;
+    Box("Stripe", -8, -8, 8, 8, Color(1, 0, 0, 0.6f), 1, SpriteMaskInteraction::VisibleInsideMask, Texture::Solid(4, 4, RED));
+    Renderer::SetFillSaving(false);
+    Renderer::BuildFrame();
+    FrameFill before = Renderer::MeasureFill();
+    Renderer::SetFillSaving(true);
+    Renderer::BuildFrame();
+    FrameFill after = Renderer::MeasureFill();
+    EXPECT_EQ(Renderer::stats().carvedBatches, 2);  // the mask's open and the stripe; its close goes
+    // Before: the mask twice and the screen (the stripe); after: the mask's and the stripe's frame
+    // only, a texel (2 pixels) in from the clear inside, 80x60 less 60x40.
+    EXPECT_NEAR(before.fragments, 2 * 80 * 60 + 100 * 100, 1);
+    EXPECT_NEAR(after.fragments, 2 * (80 * 60 - 60 * 40), 1);
+}
+
 // Draws shown only inside masks are clipped to the pixels around the masks open at the time; the
 // closing edge of the last mask is left out, since no draw after it reads the stencil.
 TEST(RenderFill, MaskBoundDrawsAreClippedToTheirMasks) {
@@ -243,6 +351,7 @@ TEST(RenderPixels, FillSavingsChangeNoPixel) {
     struct Case {
         const char* what;
         std::function<void()> build;
+        int carved = 0;  // batches drawn around a card's middle, at least
     } cases[] = {
         {"backdrop, covered and uncovered layers, a turned opaque quad",
          [] {
@@ -256,6 +365,37 @@ TEST(RenderPixels, FillSavingsChangeNoPixel) {
              Box("Turned", -4, 1, -1, 4, BLUE, 3, SMI::None, own(), 20);
              Box("Ghost", -5, -5, 5, 5, Color(1, 1, 1, 0), 4, SMI::None, own());
          }},
+        {"cards over a backdrop and a dim, at scales that split texels",
+         [] {
+             Box("Sky", -5, -5, 5, 5, Color(0.4f, 0.6f, 0.9f, 1), -10, SpriteMaskInteraction::None, Card());
+             Box("Card", -3.33f, -2.07f, 3.71f, 3.13f, Color::White(), 0, SpriteMaskInteraction::None, Card());
+             Box("Dim", -5, -5, 5, 5, Color(0, 0, 0, 0.5f), 1, SpriteMaskInteraction::None, Texture::Solid(4, 4, Color(0.5f, 0.5f, 0.5f, 1)));
+             Box("Panel", -3.91f, -2.83f, 3.62f, 2.97f, Color::White(), 2, SpriteMaskInteraction::None, Card());
+         },
+         3},
+        {"outlines: a mask and its stripe, a blended outline, at scales that split texels",
+         [] {
+             Box("Back", -5, -5, 5, 5, Color(0.8f, 0.8f, 0.7f, 1), -1);
+             GameObject* g = GameObject::Create("Outline");
+             g->transform->SetLocalPosition({0.13f, -0.21f, 0});
+             g->transform->SetLocalScale({0.2171f, 0.1937f, 1});
+             auto* m = g->AddComponent<SpriteMask>();
+             m->sprite = Sprite::Create(Outline(), Rect(0, 0, 40, 30), {0.5f, 0.5f}, 1);
+             m->alphaCutoff = 0.02f;
+             m->isCustomRangeActive = true;
+             m->backSortingOrder = 0, m->frontSortingOrder = 2;
+             Box("Stripe", -8, -8, 8, 8, Color(1, 0, 0, 0.6f), 1, SpriteMaskInteraction::VisibleInsideMask,
+                 Texture::Solid(4, 4, Color(1, 0.5f, 0.5f, 1)));
+             auto* line = GameObject::Create("Dash")->AddComponent<LineRenderer>();
+             line->SetPositions({{-5, -4, 0}, {5, 4, 0}});
+             line->widthMultiplier = 0.3f;
+             line->sortingOrder = 1;
+             line->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+             Box("Out", -5, -5, 5, 5, Color(0, 0, 1, 0.3f), 2, SpriteMaskInteraction::VisibleOutsideMask,
+                 Texture::Solid(4, 4, Color(0.5f, 0.5f, 1, 1)));
+             Box("Drawn", -4.37f, -3.11f, 3.93f, 2.77f, Color(0, 0.4f, 0, 0.9f), 3, SpriteMaskInteraction::None, Outline());
+         },
+         3},
         {"an opaque quad over part of the screen keeps the clear",
          [] {
              Box("Left", -5, -5, 0, 5, GREEN, 0);
@@ -310,7 +450,8 @@ TEST(RenderPixels, FillSavingsChangeNoPixel) {
         glClearStencil(0);
         CapturedFrame saved = gltest::RenderAndCapture(100, 100);
         const RenderStats& st = Renderer::stats();
-        EXPECT_GT(st.opaqueBatches + st.hiddenBatches + st.clearsSkipped, 0) << c.what;
+        EXPECT_GT(st.opaqueBatches + st.hiddenBatches + st.clearsSkipped + st.carvedBatches, 0) << c.what;
+        EXPECT_GE(st.carvedBatches, c.carved) << c.what;
         ASSERT_EQ(plain.rgba.size(), saved.rgba.size()) << c.what;
         int differ = 0;
         for (size_t i = 0; i < plain.rgba.size(); ++i) differ += plain.rgba[i] != saved.rgba[i];

@@ -197,8 +197,9 @@ SpriteRenderer* Cover(const TexturePtr& tex, float x) {
 }
 }  // namespace
 
-// Released after it was uploaded, a picture draws the same, read again in the draw; a picture
-// on screen in the last frame is not let go, the least recently drawn one is.
+// Uploaded, a picture keeps only its GL copy. Released after it was uploaded, it draws the same,
+// read again in the draw; a picture on screen in the last frame is not let go, the least recently
+// drawn one is.
 TEST(TextureResidencyPixels, AReleasedPictureDrawsTheSameAndTheLeastRecentlyDrawnGoesFirst) {
     REQUIRE_GL();
     World world;
@@ -211,6 +212,18 @@ TEST(TextureResidencyPixels, AReleasedPictureDrawsTheSameAndTheLeastRecentlyDraw
     SpriteRenderer* right = Cover(hidden->texture, 2.5f);
     CapturedFrame first = gltest::RenderAndCapture(100, 100);
     ASSERT_FALSE(first.empty());
+    // Uploaded, the pictures keep no CPU copy; a CPU reader reads one again.
+    const size_t bytes = size_t(SIZE) * SIZE * 4;
+    EXPECT_EQ(shown->texture->StoredBytes(), 0u);
+    EXPECT_EQ(shown->texture->GLBytes(), bytes);
+    EXPECT_TRUE(shown->texture->resident());
+    EXPECT_EQ(shown->reads, 0);
+    EXPECT_EQ(shown->texture->GetPixel(4, 5), Pixel(4, 5, 1));
+    EXPECT_EQ(shown->reads, 1);
+    EXPECT_EQ(shown->texture->StoredBytes(), bytes);
+    EXPECT_EQ(gltest::RenderAndCapture(100, 100).rgba, first.rgba);
+    EXPECT_EQ(shown->reads, 1) << "drawn from GL, not read again";
+    shown->reads = 0;
 
     ASSERT_TRUE(shown->texture->Release());
     ASSERT_TRUE(hidden->texture->Release());
@@ -235,4 +248,42 @@ TEST(TextureResidencyPixels, AReleasedPictureDrawsTheSameAndTheLeastRecentlyDraw
     EXPECT_TRUE(shown->texture->resident()) << "still on screen";
     EXPECT_FALSE(hidden->texture->resident());
     (void)left;
+}
+
+// A deferred picture knows its size at once and reads its source only when a reader first needs
+// its pixels; that first read is no re-read, and once read it releases and reads back as any other.
+TEST(TextureResidency, ADeferredPictureReadsItsSourceOnceAtItsFirstReader) {
+    struct Reader { const char* name; std::function<void(Texture&)> read; };
+    const Reader readers[] = {
+        {"GetPixel", [](Texture& t) { (void)t.GetPixel(3, 4); }},
+        {"pixels", [](Texture& t) { (void)t.pixels(); }},
+        {"IsOpaque", [](Texture& t) { (void)t.IsOpaque(); }},
+        {"Restore", [](Texture& t) { EXPECT_TRUE(t.Restore()); }},
+    };
+    const TexturePtr want = Paint(5, false);
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.name);
+        int reads = 0;
+        TexturePtr t = Texture::Deferred(SIZE, SIZE, [&reads](std::string*) {
+            ++reads;
+            return Paint(5, false);
+        });
+        EXPECT_EQ(t->width(), SIZE);
+        EXPECT_EQ(t->height(), SIZE);
+        EXPECT_FALSE(t->resident());
+        EXPECT_EQ(t->StoredBytes(), 0u);
+        EXPECT_EQ(reads, 0) << "nothing read before a reader asks";
+        const uint64_t restores = Texture::RestoreCount();
+        r.read(*t);
+        r.read(*t);
+        EXPECT_EQ(reads, 1);
+        EXPECT_TRUE(t->resident());
+        EXPECT_EQ(Texture::RestoreCount(), restores) << "a first read is no read again";
+        EXPECT_EQ(t->format(), want->format());
+        EXPECT_EQ(t->pixels(), want->pixels());
+        ASSERT_TRUE(t->Release());
+        EXPECT_EQ(t->GetPixel(3, 4), want->GetPixel(3, 4));
+        EXPECT_EQ(reads, 2);
+        EXPECT_EQ(Texture::RestoreCount(), restores + 1);
+    }
 }

@@ -323,6 +323,25 @@ const RetryCase RETRY_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Adapters, Retry, ::testing::ValuesIn(RETRY_CASES),
                          [](const ::testing::TestParamInfo<RetryCase>& p) { return std::string(p.param.name); });
 
+TEST_F(AdNetworksTest, AnAppOpenRetryFallingDueWhileTheAdvertIsOnScreenLeavesItThere) {
+    Start(NoForm({{"networks", {{"admob", {{"appOpen", {{"failLoads", 1}, {"latency", 0.0}}}}}}}}));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StepUntil([&] { return LinesStartingWith("app open ad failed to load an ad with error : ") == 1; }, 60 * 3));
+    // A retry now waits 2 s; a show attempt's load gets in first and is shown.
+    appOpen->LoadAds();
+    ASSERT_TRUE(StepUntil([&] { return appOpen->IsAdsAvailable(); }, 30));
+    int completed = 0;
+    ASSERT_TRUE(appOpen->ShowAds([&] { ++completed; }));
+    int loads = log.Count("Loading the app open ad.");
+    Step(60 * 3);
+    EXPECT_EQ(Second().network().ShownAdvertPath(), "SdkTestAds/AppOpen") << "still on screen";
+    EXPECT_TRUE(appOpen->IsShowingAds());
+    EXPECT_EQ(log.Count("Loading the app open ad."), loads) << "no load took the advert away";
+    ASSERT_TRUE(CloseAdvert(Second().network()));
+    ASSERT_TRUE(StepUntil([&] { return completed > 0; }, 30));
+    EXPECT_EQ(completed, 1);
+}
+
 TEST_F(AdNetworksTest, AppOpenRetryCounterResetsOnSuccess) {
     Start(NoForm({{"networks", {{"admob", {{"appOpen", {{"failLoads", 3}, {"latency", 0.0}}}}}}}}));
     ASSERT_FALSE(HasFatalFailure());
@@ -415,6 +434,35 @@ TEST_F(AdNetworksTest, YandexStartsOnTheFirstFrameAndRunsTheCompletionOnDismissa
     EXPECT_EQ(completed, 101);
 }
 
+// Counts IAppOpenAd::onShowFailed for the length of a test, however it ends.
+struct ShowFailures {
+    int count = 0;
+    ListenerId id = IAppOpenAd::onShowFailed.AddListener([this] { ++count; });
+    ~ShowFailures() { IAppOpenAd::onShowFailed.RemoveListener(id); }
+};
+
+TEST_F(AdNetworksTest, AdmobAppOpenShowThatFailsTellsTheCallerAndLoadsAgain) {
+    Start(NoForm({{"networks", {{"admob", {{"appOpen", {{"failShows", 1}}}}}}}}));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StepUntil([&] { return appOpen->IsAdsAvailable(); }, 60 * 5));
+    ShowFailures failures;
+    int completed = 0;
+    ASSERT_TRUE(appOpen->ShowAds([&] { ++completed; }));
+    ASSERT_TRUE(StepUntil([&] { return failures.count > 0; }, 30));
+    EXPECT_EQ(failures.count, 1);
+    EXPECT_FALSE(appOpen->IsShowingAds());
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(calls.Count("track appopen_success"), 0) << "nothing was shown";
+    int loaded = LinesStartingWith("App open loadtime  = ");
+    ASSERT_TRUE(StepUntil([&] { return LinesStartingWith("App open loadtime  = ") > loaded; }, 60 * 5));
+    ASSERT_TRUE(appOpen->ShowAds([&] { ++completed; }));
+    Step(2);
+    ASSERT_TRUE(CloseAdvert(Second().network()));
+    ASSERT_TRUE(StepUntil([&] { return completed > 0; }, 30));
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(failures.count, 1);
+}
+
 TEST_F(AdNetworksTest, YandexRetriesTwoSecondsAfterAFailedShowAndNotAfterAFailedLoad) {
     SecondNetworkScene with;
     with.second = false;
@@ -427,13 +475,18 @@ TEST_F(AdNetworksTest, YandexRetriesTwoSecondsAfterAFailedShowAndNotAfterAFailed
     EXPECT_FALSE(yandex->IsAdsAvailable());
     EXPECT_FALSE(yandex->ShowAds(nullptr)) << "nothing kept: a show attempt loads again";
     ASSERT_TRUE(StepUntil([&] { return yandex->IsAdsAvailable(); }, 60 * 2));
-    ASSERT_TRUE(yandex->ShowAds(nullptr));
+    ShowFailures failures;
+    int completed = 0;
+    ASSERT_TRUE(yandex->ShowAds([&] { ++completed; }));
     ASSERT_TRUE(StepUntil([&] { return log.ContainsSubstring("this is yandex ad open failed to show: "); }, 30));
     double failedAt = Time::timeAsDouble;
     EXPECT_FALSE(yandex->IsShowingAds());
+    EXPECT_EQ(failures.count, 1);
+    EXPECT_EQ(completed, 0);
     int loads = log.Count("calling load ads in app open");
     ASSERT_TRUE(StepUntil([&] { return log.Count("calling load ads in app open") > loads; }, 60 * 5));
     EXPECT_NEAR(Time::timeAsDouble - failedAt, 2.0, 1.5 / 60);
 }
 
 }  // namespace
+

@@ -266,7 +266,9 @@ TEST(AdsDrive, AutoplayClosesTheAdvertsThatOpenAndReportsThem) {
     for (size_t at = logText.find(closing); at != std::string::npos; at = logText.find(closing, at + 1)) ++closings;
     EXPECT_GE(summary["adverts"].get<int>(), 1) << "an interstitial opened after a win";
     EXPECT_EQ(summary["adverts"], closings);
-    EXPECT_EQ(SavedRecord(dir)["totalIntertistial"], summary["adverts"]);
+    // The interstitials, and the start-up app-open advert over the loading screen.
+    EXPECT_EQ(SavedRecord(dir)["totalIntertistial"].get<int>() + 1, summary["adverts"].get<int>());
+    EXPECT_NE(logText.find(closing + "AppOpen"), std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -153,16 +153,24 @@ TEST(AnalyticsDrive, ALossAHintAndAWinReportEveryEventTypedAndInOrder) {
 
     const char* IRON_INTER = R"({"ad_platform":"ironSource","ad_source":"ironsource","ad_unit_name":"interstitial",)"
                              R"("ad_format":"standin-interstitial","currency":"USD","value":0.012})";
+    // Every time a screen shows one of the mediation network's banners (the bottom one, the custom
+    // top one or its MREC), and the first impression of each.
+    const char* BANNER_SHOWN = R"({"ad_platform":"ironsource","placement":"bottom"})";
     std::vector<ordered_json> events = JsonLines(dir / "data" / "analytics.jsonl");
     ExpectLines(events,
                 {
                     {"fathomline_first_open", "{}"},
+                    {"banner_show_success", BANNER_SHOWN},  // the bottom banner loaded
+                    {"ad_impression", R"({"ad_platform":"ironSource","ad_source":"ironsource","ad_unit_name":"banner",)"
+                                      R"("ad_format":"standin-banner","currency":"USD","value":0.0006})"},
+                    {"banner_show_success", BANNER_SHOWN},  // the custom banner loaded: the bottom one is chosen again
                     {"ui_appear", R"({"screen_name":"game","name":"popup_lose"})"},
                     {"level_failed", R"({"level":3,"time_spent":"<seconds>"})"},
                     {"will_show_interstitial", R"({"internet_available":"True","placement":"restart_level","has_ads":"True"})"},
                     {"inter_show_success", R"({"ad_platform":"ironsource","placement":"restart_level"})"},
                     {"inter_success", "{}"},
                     {"ad_impression", IRON_INTER},
+                    {"banner_show_success", BANNER_SHOWN},  // the restarted level's view
                     {"level_start", R"({"level":3,"restart":"True"})"},
                     {"will_show_rewarded", R"({"internet_available":"True","placement":"hint","has_ads":"True"})"},
                     {"rewarded_show_success", R"({"ad_platform":"ironsource","placement":"hint"})"},
@@ -171,14 +179,28 @@ TEST(AnalyticsDrive, ALossAHintAndAWinReportEveryEventTypedAndInOrder) {
                     {"ad_impression", R"({"ad_platform":"ironSource","ad_source":"ironsource","ad_unit_name":"rewarded_video",)"
                                       R"("ad_format":"standin-rewarded","currency":"USD","value":0.025})"},
                     {"ui_appear", R"({"screen_name":"game","name":"popup_win"})"},
+                    {"banner_show_success", R"({"ad_platform":"admob","placement":"mrec"})"},  // the win popup's MREC
                     {"level_passed", R"({"level":3,"time_spent":"<seconds>"})"},
+                    {"banner_show_success", BANNER_SHOWN},  // the congratulation: the network's MREC
+                    {"banner_show_success", BANNER_SHOWN},  // and its custom top banner
                     {"ui_appear", R"({"screen_name":"game","name":"popup_congratulation"})"},
+                    {"ad_impression", R"({"ad_platform":"ironSource","ad_source":"ironsource","ad_unit_name":"mrec_unit",)"
+                                      R"("ad_format":"standin-mrec","currency":"USD","value":0.0015})"},
+                    {"ad_impression", R"({"ad_platform":"ironSource","ad_source":"ironsource","ad_unit_name":"top_banner_unit",)"
+                                      R"("ad_format":"standin-banner","currency":"USD","value":0.0006})"},
+                    {"banner_show_success", BANNER_SHOWN},  // the map view: the MREC and the top banner again
+                    {"banner_show_success", BANNER_SHOWN},
                     {"button_click", R"({"screen_name":"game","name":"button_congratulation_next"})"},
                     {"will_show_interstitial", R"({"internet_available":"True","placement":"next_level","has_ads":"True"})"},
                     {"inter_show_success", R"({"ad_platform":"ironsource","placement":"next_level"})"},
                     {"inter_success", "{}"},
                     {"ad_impression", IRON_INTER},
                     {"ui_appear", R"({"screen_name":"game","name":"popup_visit_new_country"})"},
+                    // The gameplay view's switches: the MREC on (the banner off), the banner on, the
+                    // MREC off and the banner on again.
+                    {"banner_show_success", R"({"ad_platform":"admob","placement":"mrec"})"},
+                    {"banner_show_success", BANNER_SHOWN},
+                    {"banner_show_success", BANNER_SHOWN},
                     {"level_start", R"({"level":4,"restart":"False"})"},  // the popup reports its tap after starting the level
                     {"button_click", R"({"screen_name":"game","name":"button_new_country_play"})"},
                 });
@@ -191,11 +213,15 @@ TEST(AnalyticsDrive, ALossAHintAndAWinReportEveryEventTypedAndInOrder) {
     ExpectLines(JsonLines(dir / "data" / "attribution.jsonl"),
                 {
                     {"kb71mz", "{}"},
+                    {"ironsource_sdk", R"({"revenue":0.0006,"currency":"USD","network":"ironsource","unit":"banner","placement":""})"},
                     {"p9e55e", "{}"},
                     {"ironsource_sdk", R"({"revenue":0.012,"currency":"USD","network":"ironsource","unit":"interstitial","placement":"restart_level"})"},
                     {"kb71mz", "{}"},
                     {"ironsource_sdk", R"({"revenue":0.025,"currency":"USD","network":"ironsource","unit":"rewarded_video","placement":""})"},
                     {"w8h3c6", "{}"},
+                    {"admob_sdk", R"({"revenue":0.0017999999690800905,"currency":"USD"})"},  // the win popup's MREC, its micros as a float
+                    {"ironsource_sdk", R"({"revenue":0.0015,"currency":"USD","network":"ironsource","unit":"mrec_unit","placement":"top_banner"})"},
+                    {"ironsource_sdk", R"({"revenue":0.0006,"currency":"USD","network":"ironsource","unit":"top_banner_unit","placement":"top_banner"})"},
                     {"ironsource_sdk", R"({"revenue":0.012,"currency":"USD","network":"ironsource","unit":"interstitial","placement":"next_level"})"},
                     {"kb71mz", "{}"},
                 });
@@ -211,8 +237,8 @@ TEST(AnalyticsDrive, ALossAHintAndAWinReportEveryEventTypedAndInOrder) {
     EXPECT_EQ(tracker["properties"], json({"reward"}));
 
     std::string summary = RunEvents(dir / "data");
-    for (const char* part : {"analytics.jsonl): 24", "ad_impression                   3", "level_start  level=4  restart=\"False\"",
-                             "event kb71mz                    3", "revenue 0.049000 USD", "level_max"})
+    for (const char* part : {"analytics.jsonl): 38", "ad_impression                   6", "level_start  level=4  restart=\"False\"",
+                             "event kb71mz                    3", "revenue 0.053500 USD", "level_max"})
         EXPECT_NE(summary.find(part), std::string::npos) << part << "\n" << summary;
     fs::remove_all(dir);
 }

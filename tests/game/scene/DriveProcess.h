@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -131,6 +132,13 @@ private:
 // SCREENSHOT_DIR).
 inline const std::filesystem::path PACK = FLAGTRAIL_PACK_DIR;
 
+// FLAGTRAIL_DRIVE_EXE plays these tests' games on another build of the game (over this build's
+// pack) and FLAGTRAIL_SHOT_DIR puts their screenshots elsewhere: pictures before and after a change.
+inline const char* OtherBuild() {
+    const char* e = std::getenv("FLAGTRAIL_DRIVE_EXE");
+    return e && *e ? e : nullptr;
+}
+
 inline std::filesystem::path FreshDir(const std::string& name) {
     std::filesystem::path p =
         std::filesystem::temp_directory_path() / ("flagtrail-scene-drive-" + name + "-" + std::to_string(::getpid()));
@@ -182,9 +190,14 @@ class Game {
 public:
     using json = nlohmann::json;
 
-    // `extra` options after the usual ones (e.g. {"--pack", dir}).
-    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {})
-        : dir(dir), proc(FLAGTRAIL_EXE, Args(dir, extra), (dir / "stderr.txt").string()) {}
+    // `extra` options after the usual ones (e.g. {"--pack", dir}); `exe` another build's binary
+    // (by default FLAGTRAIL_DRIVE_EXE's, else this build's). The level starts at once (--no-loading)
+    // unless `loadingScreen`; another build's binary is given no such option (a baseline from
+    // before the loading screen knows none).
+    explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {},
+                  const std::string& exe = {}, bool loadingScreen = false)
+        : dir(dir), proc(Exe(exe), Args(dir, extra, loadingScreen || Exe(exe) != FLAGTRAIL_EXE),
+                         (dir / "stderr.txt").string()) {}
 
     json Send(const json& c) { return proc.Send(c); }
     // The game's sections of the snapshot; the object tree only below GameManager, to stay small.
@@ -283,9 +296,15 @@ public:
     DriveProcess proc;
 
 private:
-    static std::vector<std::string> Args(const std::filesystem::path& dir, const std::vector<std::string>& extra) {
+    static std::string Exe(const std::string& exe) {
+        return !exe.empty() ? exe : OtherBuild() ? OtherBuild() : FLAGTRAIL_EXE;
+    }
+    static std::vector<std::string> Args(const std::filesystem::path& dir, const std::vector<std::string>& extra,
+                                         bool loadingScreen) {
         std::vector<std::string> a = {"--headless", "--drive", "--seed", "3", "--data-dir", (dir / "data").string()};
+        if (OtherBuild()) a.insert(a.end(), {"--pack", PACK.string()});
         a.insert(a.end(), extra.begin(), extra.end());
+        if (!loadingScreen) a.push_back("--no-loading");
         return a;
     }
 };
@@ -320,7 +339,8 @@ inline std::string FinishLastElement(Game& game, bool wrong) {
 }
 
 inline std::filesystem::path ShotDir() {
-    std::filesystem::path p = SCREENSHOT_DIR;
+    const char* other = std::getenv("FLAGTRAIL_SHOT_DIR");
+    std::filesystem::path p = other && *other ? other : SCREENSHOT_DIR;
     std::filesystem::create_directories(p);
     return p;
 }

@@ -9,10 +9,12 @@
 #include "tests/game/scene/SceneFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Rect.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/services/TestAdScreens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/UserData.h"
@@ -58,6 +60,18 @@ std::string Describe(const Rect& r) {
     return "(" + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + "x" +
            std::to_string(int(r.height)) + ")";
 }
+
+// A test advert as the stand-in networks draw it, on the screen.
+Placed Advert(AdFormat format, BannerSize size, BannerPosition position) {
+    TestAdLook look;
+    look.format = format;
+    look.size = size;
+    look.position = position;
+    TestAdView* view = TestAdScreens::ShowBanner(look);
+    view->gameObject->GetComponentInParent<Canvas>()->UpdateLayout();
+    return {TestAdScreens::ObjectName(look), ScreenRect(view->gameObject)};
+}
+const BannerSize ADAPTIVE_BANNER = BannerSize::Custom(360, 55);  // the mediation network's, 360 dp across
 
 // Every rect inside the screen and clear of every other (and of `keepClear`, when given).
 void ExpectApart(const std::vector<Placed>& items, const Shape& s, const Placed* keepClear = nullptr) {
@@ -127,7 +141,8 @@ TEST_F(LayoutTest, GameplayInterfaceKeepsClearOfItselfAndOfTheFlagOnEveryShape) 
         objects.canvas->UpdateLayout();
         std::vector<Placed> items;
         for (const char* path : {"TitlePlate", "TxtLevel", "BtnPreviousLevel", "BtnSetting", "ButtonNameGroup",
-                                 "BtnSelectLevel", "BtnHint", "BtnReplay", "ColorGroup", "FlagDemo", "SkipLevel"}) {
+                                 "BtnSelectLevel", "BtnHint", "BtnReplay", "ColorGroup", "FlagDemo", "SkipLevel",
+                                 "BtnBackground"}) {
             GameObject* g = Find(canvas, path);
             ASSERT_NE(g, nullptr) << path;
             ASSERT_TRUE(g->activeInHierarchy()) << path;
@@ -135,6 +150,21 @@ TEST_F(LayoutTest, GameplayInterfaceKeepsClearOfItselfAndOfTheFlagOnEveryShape) 
         }
         Placed card = FlagCardOnScreen();
         ExpectApart(items, s, &card);
+        // The bottom banner and its strip along the bottom edge, clear of all of it.
+        GameObject* strip = nullptr;
+        for (GameObject* root : world->ActiveScene().GetRootGameObjects())
+            if (root->name == "CanvasBanner") strip = Find(root, "Strip");
+        ASSERT_NE(strip, nullptr);
+        strip->transform->parent()->gameObject->SetActive(true);
+        strip->GetComponentInParent<Canvas>()->UpdateLayout();
+        Placed stripRect{"CanvasBanner/Strip", ScreenRect(strip)};
+        Placed banner = Advert(AdFormat::Banner, ADAPTIVE_BANNER, BannerPosition::Bottom);
+        items.push_back(card);
+        ExpectApart(items, s, &stripRect);
+        ExpectApart(items, s, &banner);
+        EXPECT_NEAR(stripRect.rect.yMin(), 0, 0.5f);
+        EXPECT_GE(stripRect.rect.yMax() + 0.5f, banner.rect.yMax()) << "the banner stands out of its strip";
+        items.pop_back();
         // The lose popup's card leaves the flag in sight, so its blinking area can be seen.
         GameObject* lose = Gm()->popupLose;
         lose->SetActive(true);
@@ -165,12 +195,126 @@ TEST_F(LayoutTest, MapPopupKeepsClearOfItselfOnEveryShape) {
         std::vector<Placed> items;
         for (const char* path : {"PopupVisitNewCountry/TitlePlate", "PopupVisitNewCountry/ProgressBar",
                                  "PopupVisitNewCountry/BtnDrawCountry", "PopupVisitNewCountry/BtnSkip",
-                                 "DifficultyDisplay/Body"}) {
+                                 "PopupVisitNewCountry/BtnTicket", "DifficultyDisplay/Body"}) {
             GameObject* g = Find(mapCanvas, path);
             ASSERT_NE(g, nullptr) << path;
             items.push_back({path, ScreenRect(g)});
         }
         ExpectApart(items, s);
+        // The map shows the mediation network's MREC at the bottom and the custom banner at the top.
+        Placed mrec = Advert(AdFormat::Mrec, BannerSize::MediumRectangle(), BannerPosition::BottomCenter);
+        Placed top = Advert(AdFormat::Banner, ADAPTIVE_BANNER, BannerPosition::TopCenter);
+        ExpectApart(items, s, &mrec);
+        ExpectApart(items, s, &top);
+        world.reset();
+    }
+}
+
+TEST_F(LayoutTest, PopupsWithTheCustomBannerKeepClearOfTheBannersAndTheMrec) {
+    for (const Shape& s : SHAPES) {
+        SCOPED_TRACE(s.name);
+        BootAt(s);
+        Placed top = Advert(AdFormat::Banner, ADAPTIVE_BANNER, BannerPosition::TopCenter);
+        Placed bottom = Advert(AdFormat::Banner, ADAPTIVE_BANNER, BannerPosition::Bottom);
+        Placed mrec = Advert(AdFormat::Mrec, BannerSize::MediumRectangle(), BannerPosition::Bottom);
+        struct Popup {
+            const char* canvas;
+            const char* popup;
+            std::vector<const char*> parts;
+            bool withMrec;  // the second network's MREC shows while it is open
+        } popups[] = {
+            {"CanvasPopup", "PopupSelectLevel", {"Body", "Body/BtnClose", "Body/BtnPrevious", "Body/BtnNext"}, true},
+            {"CanvasAchievements", "PopupAchievement", {"Book", "Book/BtnClose"}, true},
+            {"CanvasRewards", "PopupDailyReward", {"Body", "Body/BtnClose"}, false},
+        };
+        for (const Popup& p : popups) {
+            GameObject* canvas = nullptr;
+            for (GameObject* root : world->ActiveScene().GetRootGameObjects())
+                if (root->name == p.canvas) canvas = root;
+            ASSERT_NE(canvas, nullptr) << p.canvas;
+            GameObject* popup = Find(canvas, p.popup);
+            ASSERT_NE(popup, nullptr) << p.popup;
+            popup->SetActive(true);
+            Step(90);  // grown in
+            canvas->GetComponent<Canvas>()->UpdateLayout();
+            for (const char* part : p.parts) {
+                GameObject* g = Find(popup, part);
+                ASSERT_NE(g, nullptr) << p.popup << "/" << part;
+                std::vector<Placed> one{{std::string(p.popup) + "/" + part, ScreenRect(g)}};
+                ExpectApart(one, s, &top);
+                ExpectApart(one, s, &bottom);
+                if (p.withMrec) ExpectApart(one, s, &mrec);
+            }
+            popup->SetActive(false);
+        }
+        world.reset();
+    }
+}
+
+TEST_F(LayoutTest, WinPopupKeepsClearOfTheMrecItShows) {
+    for (const Shape& s : SHAPES) {
+        SCOPED_TRACE(s.name);
+        BootAt(s);
+        Placed mrec = Advert(AdFormat::Mrec, BannerSize::MediumRectangle(), BannerPosition::Bottom);
+        GameObject* win = Gm()->popupWin;
+        win->SetActive(true);
+        Step(60);
+        objects.popupCanvas->UpdateLayout();
+        ExpectApart({{"PopupWin/Body", ScreenRect(Find(win, "Body"))}}, s, &mrec);
+        world.reset();
+    }
+}
+
+// The settings popup, the background chooser and the ticket dialog: each board on the screen, and
+// what lies on it clear of each other, on every shape.
+TEST_F(LayoutTest, SettingsChooserAndTicketDialogFitOnEveryShape) {
+    for (const Shape& s : SHAPES) {
+        SCOPED_TRACE(s.name);
+        BootAt(s);
+        GameObject* canvas = nullptr;
+        GameObject* mapCanvas = nullptr;
+        for (GameObject* root : world->ActiveScene().GetRootGameObjects()) {
+            if (root->name == "CanvasSetting") canvas = root;
+            if (root->name == "CanvasMap") mapCanvas = root;
+        }
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_NE(mapCanvas, nullptr);
+        struct Popup {
+            GameObject* parent;
+            const char* path;
+            const char* board;
+            std::vector<std::string> parts;
+        };
+        std::vector<std::string> cells;
+        for (const char* id : {"Deafult", "Japan", "USA", "Italy", "Singapore", "VietNam", "Egypt", "Italy_Pisa", "India", "Russia"})
+            cells.push_back(std::string("Grid/") + id);
+        cells.push_back("TxtTitle");
+        const Popup popups[] = {
+            {canvas, "PopupSetting", "SettingBoard", {"TxtTitle", "RowSound", "RowMusic", "RowVibration", "BtnBackgrounds"}},
+            {canvas, "PopupBackground", "Board", cells},
+            {mapCanvas, "PopupWatchAdsTicket", "Board", {"TxtTitle", "Frame", "TxtDescription", "BtnWatch"}},
+        };
+        mapCanvas->SetActive(true);
+        for (const Popup& p : popups) {
+            SCOPED_TRACE(p.path);
+            GameObject* popup = Find(p.parent, p.path);
+            ASSERT_NE(popup, nullptr);
+            popup->SetActive(true);
+            Step(60);  // grown in
+            p.parent->GetComponent<Canvas>()->UpdateLayout();
+            GameObject* board = Find(popup, p.board);
+            ASSERT_NE(board, nullptr);
+            ExpectApart({{std::string(p.path) + "/" + p.board, ScreenRect(board)}}, s);
+            std::vector<Placed> items;
+            for (const std::string& part : p.parts) {
+                GameObject* g = Find(board, part);
+                ASSERT_NE(g, nullptr) << part;
+                items.push_back({part, ScreenRect(g)});
+            }
+            ExpectApart(items, s);
+            popup->SetActive(false);
+        }
+        Time::timeScale = 1;
         world.reset();
     }
 }

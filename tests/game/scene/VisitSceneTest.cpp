@@ -39,6 +39,7 @@
 #include "game/core/GameEvents.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/SceneFlow.h"
+#include "game/scene/SceneLayout.h"
 #include "game/scene/SceneVisit.h"
 #include "game/toolkit/audio/AudioContent.h"
 
@@ -54,7 +55,7 @@ constexpr int W = 540, H = 960;
 constexpr double DT = 1.0 / 60.0;
 const Color SEA{0.55f, 0.78f, 0.93f, 1};  // the map camera's background
 const Color LAND{0.96f, 0.93f, 0.82f, 1};
-constexpr float PLANE_HEIGHT_SHARE = 0.68f;  // where the map camera shows the plane
+constexpr float PLANE_HEIGHT_SHARE = 0.5f + SceneLayout::MAP_PLANE_RATIO;  // where the map camera shows the plane
 
 // One offscreen GL surface at the phone size for the whole program; without it the pixels are
 // skipped and everything else still runs on the built frame.
@@ -145,8 +146,8 @@ protected:
         cam->cullingMask = 1u << SceneFlow::MAP_LAYER;
         cam->backgroundColor = SEA;
         cam->orthographicSize = orthographicSize;
-        // As the map camera frames a flight: the plane 18% of the view above the centre.
-        g->transform->SetPosition({plane.x, plane.y - 0.18f * 2 * orthographicSize, -10});
+        // As the scene's map camera frames a flight: the plane above the centre.
+        g->transform->SetPosition({plane.x, plane.y - SceneLayout::MAP_PLANE_RATIO * 2 * orthographicSize, -10});
         return cam;
     }
 
@@ -270,7 +271,7 @@ TEST_F(VisitSceneTest, TapsReachThePopupAndTheSkipButton) {
     EXPECT_EQ(events.clicks.back(), "button_new_country_play");
 }
 
-// The plane is shown 68% of the way up, a tenth of the screen high: no part of the popup may
+// The plane is shown 71.5% of the way up, a tenth of the screen high: no part of the popup may
 // cover that band, on the reference phone or a taller one.
 TEST_F(VisitSceneTest, ThePopupLeavesThePlanesPlaceFree) {
     for (auto [w, h] : {std::pair{540, 960}, std::pair{540, 1170}, std::pair{720, 1280}}) {
