@@ -10,6 +10,7 @@ Frame rate during play is reported. Screenshots go to OUT.
   smoke.py SITE_DIR NATIVE_BINARY OUT_DIR"""
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -63,6 +64,15 @@ def tap(b, p):
     b.pump(0.3)
 
 
+def advert_close(s):
+    """The close button's path of a full-screen test advert on screen, else None."""
+    for network in (((s.get("ads") or {}).get("networks")) or {}).values():
+        showing = (network or {}).get("showing") if isinstance(network, dict) else None
+        if showing and showing.get("path"):
+            return showing["path"] + "/BtnClose"
+    return None
+
+
 def play_first_level(b, timeout):
     """Plays as autoplay does: holds the drawing area through each line and brush element, taps the
     correct colour (where the tutorial hand points) when the pen waits for one. Returns on the win."""
@@ -82,6 +92,15 @@ def play_first_level(b, timeout):
                 b.touch("touchEnd", *css(holding[0]))
                 holding = None
                 b.pump(0.3)
+            else:
+                b.pump(0.1)
+            continue
+        # A test advert on screen (the app-open one at the start, say): closed as autoplay does.
+        close = advert_close(s)
+        if close:
+            at = point(b, close)
+            if at:
+                tap(b, at)
             else:
                 b.pump(0.1)
             continue
@@ -132,6 +151,7 @@ def play_first_level(b, timeout):
 def native_reference(native, out_png, data_dir):
     """The native build's headless frame of the same moment: the first level won through drive mode."""
     cmds = []
+    shutil.rmtree(data_dir, ignore_errors=True)  # a fresh player, as the browser's profile is
     os.makedirs(data_dir, exist_ok=True)
     log = open(os.path.join(data_dir, "stderr.txt"), "w")
     p = subprocess.Popen([native, "--headless", "--drive", "--seed", "1", "--data-dir", data_dir],
@@ -145,16 +165,21 @@ def native_reference(native, out_png, data_dir):
 
     try:
         ask({"cmd": "step", "seconds": 1})
-        for _ in range(40):
+        for _ in range(300):
             s = ask({"cmd": "snapshot", "path": "Canvas"})["state"]
             game = s["game"]
             if game.get("playState") == "Win":
                 break
             tutorial = s.get("tutorial") or {}
             pen = game.get("pen") or {}
-            if tutorial.get("phase") == "Pointing" and tutorial.get("target"):
+            if advert_close(s):
+                ask({"cmd": "tap", "path": advert_close(s)})
+                ask({"cmd": "step", "seconds": 0.5})
+            elif tutorial.get("phase") == "Pointing" and tutorial.get("target"):
                 ask({"cmd": "tap", "path": tutorial["target"]})
                 ask({"cmd": "step", "seconds": 0.5})
+            elif not game.get("level") or game.get("playState") != "Playing":
+                ask({"cmd": "step", "seconds": 0.3})
             elif pen.get("state") == "WaitForPickColor":
                 palette = game["palette"]
                 level = game["level"]
@@ -168,7 +193,8 @@ def native_reference(native, out_png, data_dir):
             else:
                 ask({"cmd": "step", "seconds": 0.3})
         else:
-            fail("the native build did not win the first level through drive mode")
+            fail("the native build did not win the first level through drive mode (last state "
+                 f"{json.dumps(game)[:300]}, tutorial {json.dumps(s.get('tutorial'))[:200]})")
         ask({"cmd": "step", "frames": SETTLE})
         ask({"cmd": "screenshot", "path": out_png})
         ask({"cmd": "step", "seconds": 10})  # the flight after the win, as the browser plays it on
@@ -202,8 +228,22 @@ def main():
         b = Browser(W, H)
         url = f"http://127.0.0.1:{port}/?args={ARGS}"
         b.navigate(url)
-        first = b.wait_for("typeof Module !== 'undefined' && Module.flagtrailFirstFrameAt", 120)
-        downloaded = b.eval("""(() => { const t = Module.flagtrailFirstFrameAt;
+        loading = b.wait_for("typeof Module !== 'undefined' && Module.flagtrailFirstFrameAt", 120)
+        # The first frame the level can be played in (the loading screen and any first-run form
+        # come before it): the bytes it needed.
+        deadline = time.time() + 120
+        while not b.eval("Module.flagtrailPlayableAt"):
+            s0 = state(b)
+            close = advert_close(s0)
+            consent = ((s0.get("ads") or {}).get("consent") or {}).get("dialog")
+            at = point(b, close) if close else point(b, "SdkConsent/Dialog/BtnConsent") if consent else None
+            if at:
+                tap(b, at)
+            b.pump(0.1)
+            if time.time() > deadline:
+                fail("no playable frame within 120 s")
+        first = b.eval("Module.flagtrailPlayableAt")
+        downloaded = b.eval("""(() => { const t = Module.flagtrailPlayableAt;
             const n = performance.getEntriesByType('navigation')[0];
             return performance.getEntriesByType('resource').filter(r => r.responseEnd <= t)
                 .reduce((s, r) => s + r.transferSize, n ? n.transferSize : 0); })()""")
@@ -243,7 +283,7 @@ def main():
                   or (t.startswith("[error]") and t.strip() not in native_errors)]
         if errors:
             fail("errors in the console:\n  " + "\n  ".join(errors[:20]))
-        print(f"web smoke: ok; first interactive frame {first / 1000:.2f}s after navigation, "
+        print(f"web smoke: ok; first frame {loading / 1000:.2f}s, first playable frame {first / 1000:.2f}s after navigation, "
               f"{downloaded} bytes downloaded before it, {fps:.1f} frames/s during play, "
               f"first level won with {won.get('record', {}).get('winCount', '?')} win(s) recorded", flush=True)
     finally:
