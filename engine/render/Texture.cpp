@@ -415,7 +415,10 @@ unsigned Texture::GLHandle() {
         detail::CountTextureUpload();
         // GL holds its own copy; one the source can give again need not stay on the CPU too.
         if (reread && !changedByCode) {
-            (void)IsOpaque();  // the renderer asks for it every frame: answer it from these pixels
+            // The renderer asks for these every frame: answer them from these pixels.
+            (void)IsOpaque();
+            (void)OpaqueMiddle();
+            (void)ClearMiddle(0);
             std::vector<uint8_t>().swap(data);
             std::vector<uint8_t>().swap(expanded);
             inGLOnly = true;

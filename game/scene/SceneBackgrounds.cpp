@@ -250,17 +250,18 @@ GameObject* BuildChooserButton(Transform* canvas, SceneArt& art, AudioClip* clic
     return g;
 }
 
-// The theme ticket on the flight: top left of the new-country popup, across from the skip.
+// The theme ticket on the flight: left of the draw button, across from the skip (the top edge is
+// the custom banner's, the bottom the MREC's).
 ButtonTicketFlyMap* BuildTicketButton(Transform* visit, SceneArt& art) {
     using namespace SceneLayout;
-    GameObject* g = Child(visit, "BtnTicket", {0, 1}, {EDGE_MARGIN + 130, TOP_ROW_Y}, {260, 120});
+    GameObject* g = Child(visit, "BtnTicket", {0, 0}, {EDGE_MARGIN + 100, DRAW_BUTTON_Y}, {200, 110});
     Picture(g, art.SpriteOf("ticket"), Color{1, 0.97f, 0.9f, 1});
     auto* group = g->AddComponent<CanvasGroup>();
     group->alpha = 0;
-    Image* demo = Picture(Child(g->transform, "ImgDemo", {0, 0.5f}, {50, -4}, {50, 89}), nullptr);
+    Image* demo = Picture(Child(g->transform, "ImgDemo", {0, 0.5f}, {38, -3}, {44, 78}), nullptr);
     demo->raycastTarget = false;
-    Label(g->transform, "TxtTheme", "THEME", 40, {40, 14}, {130, 50}, INK);
-    Picture(Child(g->transform, "AdIcon", {0.5f, 0.5f}, {40, -26}, {44, 44}), art.SpriteOf("icon_ads"))->raycastTarget = false;
+    Label(g->transform, "TxtTheme", "THEME", 36, {30, 16}, {110, 44}, INK);
+    Picture(Child(g->transform, "AdIcon", {0.5f, 0.5f}, {30, -24}, {40, 40}), art.SpriteOf("icon_ads"))->raycastTarget = false;
     auto* ticket = g->AddComponent<ButtonTicketFlyMap>();
     ticket->imgDemo = demo;
     Handle<ButtonTicketFlyMap> h(ticket);

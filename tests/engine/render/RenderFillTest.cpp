@@ -458,3 +458,34 @@ TEST(RenderPixels, FillSavingsChangeNoPixel) {
         EXPECT_EQ(differ, 0) << c.what;
     }
 }
+
+// A picture that keeps only its GL copy once uploaded still answers what the savings ask of it,
+// without reading its source again each frame.
+TEST(RenderPixels, PicturesInGLOnlyKeepTheirMiddles) {
+    REQUIRE_GL();
+    struct Case {
+        const char* what;
+        std::function<TexturePtr()> make;
+    } cases[] = {{"a card", Card}, {"an outline", Outline}};
+    for (const Case& c : cases) {
+        TexturePtr ref = c.make(), t = c.make();
+        Texture::TexelRect body = ref->OpaqueMiddle(), inside = ref->ClearMiddle(0);
+        bool opaque = ref->IsOpaque();
+        int reads = 0;
+        auto make = c.make;
+        t->SetSource([&reads, make](std::string*) {
+            ++reads;
+            return make();
+        });
+        ASSERT_NE(t->GLHandle(), 0u) << c.what;
+        ASSERT_EQ(t->StoredBytes(), 0u) << c.what << ": only the GL copy stays";
+        Texture::TexelRect body2 = t->OpaqueMiddle(), inside2 = t->ClearMiddle(0);
+        EXPECT_EQ(t->IsOpaque(), opaque) << c.what;
+        EXPECT_TRUE(body2.x == body.x && body2.y == body.y && body2.width == body.width && body2.height == body.height)
+            << c.what;
+        EXPECT_TRUE(inside2.x == inside.x && inside2.y == inside.y && inside2.width == inside.width &&
+                    inside2.height == inside.height)
+            << c.what;
+        EXPECT_EQ(reads, 0) << c.what;
+    }
+}

@@ -290,8 +290,9 @@ TEST(BackgroundsDrive, AFlagInPlayOverEachOfTheTenBackgrounds) {
         ASSERT_EQ(Section(game, "backgrounds")["current"], IDS[i]);
         TexturePtr shot = Shot(game, std::string("backgrounds_flag_") + IDS[i]);
         ASSERT_TRUE(shot);
-        // At 540 x 960: the band between the flag's card and the palette, and the card's middle.
-        below.push_back(Mean(shot, 10, 150, 530, 330));
+        // At 540 x 960: the band between the flag's card and the palette (above the bottom
+        // banner's strip and the tray), and the card's middle.
+        below.push_back(Mean(shot, 10, 215, 530, 325));
         card.push_back(Mean(shot, 120, 420, 420, 620));
         shots.push_back(shot);
         EXPECT_EQ(game.proc.Quit(), 0);
