@@ -160,9 +160,10 @@ GameObject* SettingRow(Transform* board, SceneArt& art, SettingKey key, const ch
 
 GameObject* BuildSetting(Transform* c, SceneArt& art, GameObject* chooser) {
     GameObject* popup = CreateUiObject("PopupSetting", c);
-    Stretch(popup, {-SceneLayout::COLUMN_BLEED, 0});
+    // Open under the custom top banner and over the bottom MREC: it keeps to the band between.
+    SceneUi::FitBetweenTopBannerAndMrec(popup, 980 + 40);
     Picture(popup, nullptr, DIM);  // takes the taps behind it
-    GameObject* board = Child(popup->transform, "SettingBoard", {0.5f, 0.5f}, {0, 120}, {880, 980});
+    GameObject* board = Child(popup->transform, "SettingBoard", {0.5f, 0.5f}, {0, 0}, {880, 980});
     Picture(board, art.SpriteOf("panel"));
     Transform* b = board->transform;
     Label(b, "TxtTitle", "SETTINGS", 80, {0, 380}, {640, 110}, Color::White());

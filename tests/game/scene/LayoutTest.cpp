@@ -226,6 +226,7 @@ TEST_F(LayoutTest, PopupsWithTheCustomBannerKeepClearOfTheBannersAndTheMrec) {
             {"CanvasPopup", "PopupSelectLevel", {"Body", "Body/BtnClose", "Body/BtnPrevious", "Body/BtnNext"}, true},
             {"CanvasAchievements", "PopupAchievement", {"Book", "Book/BtnClose"}, true},
             {"CanvasRewards", "PopupDailyReward", {"Body", "Body/BtnClose"}, false},
+            {"CanvasSetting", "PopupSetting", {"SettingBoard", "SettingBoard/BtnClose", "SettingBoard/BtnBackgrounds"}, true},
         };
         for (const Popup& p : popups) {
             GameObject* canvas = nullptr;
