@@ -54,7 +54,8 @@ struct Scene {
 };
 
 Scene& TheScene() {
-    static Scene s;
+    // Never destroyed: at exit the engine's own object table may already be gone.
+    static Scene& s = *new Scene;
     static bool made = false;
     if (made) return s;
     made = true;
