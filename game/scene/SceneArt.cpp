@@ -28,7 +28,9 @@ bool PngSize(const std::string& path, int& width, int& height) {
 }  // namespace
 
 TexturePtr SceneArt::TextureOf(const std::string& name) {
-    std::string key = "ui/" + name + ".png";
+    // A name with a folder is a pack key as it stands (a background's picture).
+    const bool isKey = name.find('/') != std::string::npos;
+    std::string key = isKey ? name : "ui/" + name + ".png";
     if (auto it = pictures.find(key); it != pictures.end()) return it->second;
     if (auto* loaded = dynamic_cast<TextureAsset*>(store.Find(key))) return pictures[key] = loaded->texture;
     const std::string path = (std::filesystem::path(store.root()) / key).string();
@@ -57,8 +59,8 @@ TexturePtr SceneArt::TextureOf(const std::string& name) {
     std::string error;
     auto* asset = store.LoadNow<TextureAsset>(key, &error);
     if (!asset) {
-        Debug::LogWarning("Scene art " + key + " is missing (" + error +
-                          "); rebuild the content pack (target content_pack) so content/ui/" + name + ".svg lands in it");
+        Debug::LogWarning("Scene art " + key + " is missing (" + error + "); rebuild the content pack (target content_pack)" +
+                          (isKey ? std::string() : " so content/ui/" + name + ".svg lands in it"));
         return nullptr;
     }
     return pictures[key] = asset->texture;
@@ -123,6 +125,6 @@ SpritePtr SceneArt::SpriteOf(const std::string& name, float pixelsPerUnit, Vecto
     TexturePtr t = TextureOf(name);
     if (!t) return nullptr;
     SpritePtr s = Sprite::Create(t, Rect(0, 0, float(t->width()), float(t->height())), pivot, pixelsPerUnit);
-    s->name = "ui/" + name + ".png";
+    s->name = name.find('/') != std::string::npos ? name : "ui/" + name + ".png";
     return s;
 }

@@ -31,7 +31,8 @@ public:
     SceneArt(const SceneArt&) = delete;
     SceneArt& operator=(const SceneArt&) = delete;
 
-    // "ui/<name>.png" as a sprite of the whole picture; pixelsPerUnit sets its world size.
+    // "ui/<name>.png" (or, for a name with a folder, that pack key) as a sprite of the whole
+    // picture; pixelsPerUnit sets its world size.
     SpritePtr SpriteOf(const std::string& name, float pixelsPerUnit = 100, Vector2 pivot = {0.5f, 0.5f});
     // The picture itself (particle textures).
     TexturePtr TextureOf(const std::string& name);

@@ -100,7 +100,7 @@ Loading BuildLoading(SceneArt& art, AudioClip* click, bool shown) {
     screen->SetActive(false);
     auto* popup = screen->AddComponent<PopupLoading>();
     popup->canvasGroup = screen->AddComponent<CanvasGroup>();
-    Picture(screen, art.SpriteOf("gameplay_background"), Color{0.75f, 0.89f, 1.0f, 1});
+    Picture(screen, art.SpriteOf("backgrounds/Deafult.png"), Color{0.75f, 0.89f, 1.0f, 1});
 
     // The column's content, laid out on the 1080-wide reference.
     GameObject* column = CreateUiObject("Content", screen->transform);

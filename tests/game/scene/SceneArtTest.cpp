@@ -2,6 +2,7 @@
 // into exactly what the content store's loader makes of the same file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,7 +33,7 @@ TEST(SceneArt, EachPictureIsOneTextureWithTheLoadersPixelsWhoeverReadsIt) {
     TextureAsset::Register(store);
     // The first names are likely read by the worker before the art goes, the later ones at their
     // first reader: both give what the loader gives.
-    const char* names[] = {"gameplay_background", "flag_card", "title_plate", "button_round", "star", "white"};
+    const char* names[] = {"backgrounds/Deafult.png", "flag_card", "title_plate", "button_round", "star", "white"};
     std::vector<TexturePtr> textures;
     LogCapture log;
     {
@@ -51,7 +52,7 @@ TEST(SceneArt, EachPictureIsOneTextureWithTheLoadersPixelsWhoeverReadsIt) {
     }
     for (size_t i = 0; i < textures.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        TexturePtr want = DecodeFile(std::string("ui/") + names[i] + ".png");
+        TexturePtr want = DecodeFile(std::strchr(names[i], '/') ? std::string(names[i]) : std::string("ui/") + names[i] + ".png");
         ASSERT_TRUE(want);
         EXPECT_EQ(textures[i]->width(), want->width());
         EXPECT_EQ(textures[i]->height(), want->height());
