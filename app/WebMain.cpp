@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -16,10 +17,12 @@
 #include "app/AppOptions.h"
 #include "app/SceneSnapshot.h"
 #include "engine/content/ContentStore.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/DriveHooks.h"
 #include "engine/platform/Snapshot.h"
 #include "game/scene/GameDrive.h"
+#include "game/scene/MapLoader.h"
 
 namespace {
 AppShell* shell = nullptr;
@@ -34,11 +37,7 @@ const char* Answer(const nlohmann::json& j) {
 void Frame(void*) {
     bool more = shell->Frame();
     // The first frame the player can touch: the page's start-up figure.
-    // The rest of the pack is asked for only then, so it does not slow the first download.
-    if (shell->frameCount() == 1) EM_ASM({
-            Module.flagtrailFirstFrameAt = performance.now();
-            Module.flagtrailLoadRest();
-        });
+    if (shell->frameCount() == 1) EM_ASM({ Module.flagtrailFirstFrameAt = performance.now(); });
     if (more) return;
     emscripten_cancel_main_loop();
     shell->Shutdown();
@@ -63,6 +62,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void flagtrail_start(const char* args, int width
         static bool complete = false;
         if (!complete) complete = std::filesystem::exists(mark);
         return complete;
+    });
+    // The first frame the level can be played in: the start-up figure, and then the rest of the
+    // pack is asked for, so it does not slow the first download.
+    Debug::AddSink([](const LogLine& line) {
+        static std::atomic<bool> seen{false};
+        if (line.text.rfind(MapLoader::FIRST_FRAME_LOG, 0) != 0 || seen.exchange(true)) return;
+        MAIN_THREAD_ASYNC_EM_ASM({
+            Module.flagtrailPlayableAt = performance.now();
+            Module.flagtrailLoadRest();
+        });
     });
     shell = new AppShell(o);
     if (!shell->Init()) {

@@ -3,7 +3,8 @@
 // its spawn to the line saying its first frame was shown; the peak memory is read at that moment.
 // The game runs on a fresh data folder each time (a new player, who starts in gameplay).
 // Goal: the game at most 1.5 times the bare program. FLAGTRAIL_BEFORE_EXE=<another build's
-// flagtrail> adds it to the same series (it must log the same mark), for before/after figures.
+// flagtrail> adds it to the same series (it must log the same mark), for before/after figures;
+// FLAGTRAIL_BEFORE_NO_LOADING=1 when that build has the loading screen too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,17 +91,21 @@ double Median(std::vector<double> v) {
 void StartupToFirstGameplayFrame(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / ("flagtrail-startup-" + std::to_string(::getpid()));
     const char* beforeExe = std::getenv("FLAGTRAIL_BEFORE_EXE");
-    auto game = [&](const char* exe) {
+    // The loading screen is skipped: the mark is the first frame of gameplay itself. A baseline
+    // from before the loading screen knows no such option and needs none.
+    auto game = [&](const char* exe, bool noLoading) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        return TimeToMarker({exe, "--headless", "--pack", FLAGTRAIL_PACK_DIR, "--data-dir", dir.string()});
+        std::vector<std::string> args = {exe, "--headless", "--pack", FLAGTRAIL_PACK_DIR, "--data-dir", dir.string()};
+        if (noLoading) args.push_back("--no-loading");
+        return TimeToMarker(args);
     };
     std::vector<double> bare, after, before;
     double bareMB = 0, afterMB = 0, beforeMB = 0;
     for (auto _ : state) {
         const Run b = TimeToMarker({BARE_EXE});
-        const Run a = game(FLAGTRAIL_EXE);
-        const Run o = beforeExe ? game(beforeExe) : Run{0, 0, true};
+        const Run a = game(FLAGTRAIL_EXE, true);
+        const Run o = beforeExe ? game(beforeExe, std::getenv("FLAGTRAIL_BEFORE_NO_LOADING") != nullptr) : Run{0, 0, true};
         if (!b.ok || !a.ok || !o.ok) {
             state.SkipWithError(!b.ok ? "the bare program drew no frame" : "a game run showed no gameplay frame");
             break;

@@ -239,6 +239,7 @@ Texture::TexelRect Texture::MiddleWhere(Pred texel) const {
 
 Texture::TexelRect Texture::OpaqueMiddle() const {
     if (middleVersion == pixelVersion) return middle;
+    Resident();
     middleVersion = pixelVersion;
     middle = {};
     int c = Channels(fmt);
@@ -250,6 +251,7 @@ Texture::TexelRect Texture::OpaqueMiddle() const {
 
 Texture::TexelRect Texture::ClearMiddle(uint8_t most) const {
     if (holeVersion == pixelVersion && holeMost == most) return hole;
+    Resident();
     holeVersion = pixelVersion;
     holeMost = most;
     hole = {};

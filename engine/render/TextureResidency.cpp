@@ -83,6 +83,7 @@ void TextureResidency::EndOfFrame() {
     if (++framesSinceTrim >= TRIM_EVERY_FRAMES) {
         framesSinceTrim = 0;
         Trim();
+        freedSinceReturn = true;  // and whatever else the run freed since: levels, flights, popups
     }
     if (freedSinceReturn) ReturnFreedMemory();
 }

@@ -19,8 +19,8 @@
 
 class TextureResidency final : public WorldModule {
 public:
-    // About ten flag pictures, or the interface's art and the map several times over.
-    static constexpr size_t DEFAULT_BUDGET_BYTES = size_t(24) << 20;
+    // About five flag pictures, or the interface's art and the map once over.
+    static constexpr size_t DEFAULT_BUDGET_BYTES = size_t(16) << 20;
     static constexpr int TRIM_EVERY_FRAMES = 30;  // the budget is checked this often
 
     static TextureResidency* Current();  // the current world's; null without a world
@@ -42,7 +42,8 @@ public:
     size_t TrackedCount() const;
 
     ModulePhase Phase() const override { return ModulePhase::Render; }
-    // Trims on its schedule, and hands the pages of released pictures back to the system.
+    // Trims on its schedule, and hands free pages back to the system after a release and on that
+    // schedule.
     void EndOfFrame() override;
 
 private:

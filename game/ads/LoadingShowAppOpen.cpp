@@ -18,6 +18,13 @@ void LoadingShowAppOpen::OnCloned(const CloneMap& map) { map.RemapInPlace(popupL
 // so the game runs on as it should.
 void LoadingShowAppOpen::Start() {
     if (!Service<IYandexAppOpen>::IsProvided()) Debug::Log("not found yandex app open");
+    // A start-up advert that fails once on screen never closes: the game starts as without one.
+    IAppOpenAd::onShowFailed.AddListener(this, [this] {
+        if (!showingStartAd || loadComplete) return;
+        showingStartAd = false;
+        if (showDebug) Debug::Log("app open available failed");
+        Complete();
+    });
 }
 
 bool LoadingShowAppOpen::IsLoadingObjectActive() const {
@@ -73,6 +80,7 @@ void LoadingShowAppOpen::ShowAppOpen(std::function<void()> onLoadFinished) {
         Service<IAnalytics>::Get().LogAdsAppOpenRecorded(network, "loading");
     });
     if (shown) {
+        showingStartAd = true;
         if (showDebug) Debug::Log("app open available, showing ads");
         return;
     }

@@ -43,6 +43,7 @@ private:
 
     std::function<void()> pendingLoadFinished;
     bool loadingDoneRan = false;
+    bool showingStartAd = false;  // the start-up advert is on screen
 };
 
 }  // namespace MossgroveGames

@@ -24,7 +24,7 @@ public:
     AddresableProperty* customObjectProperty = nullptr;  // borrowed
     // Country names gathered by the map's developer checks; shared, filled by hand runs only.
     static inline std::vector<std::string> countryNames;
-    static constexpr int RECENT_LEVELS = 3;  // earlier levels whose pictures stay, for a step back or a replay
+    static constexpr int RECENT_LEVELS = 2;  // earlier levels whose pictures stay, for a step back or a replay
 
     // levelProperties[order type mod list count]; null when there are no level lists.
     AddresableProperty* levelProperty() const;

@@ -10,9 +10,14 @@
 #include "game/map/world/MapManager.h"
 
 void MapLoader::Begin(const std::string& packRoot) {
+    root = packRoot;
     done = false;
     startFrame = Time::frameCount;
-    worker.result = std::async(std::launch::async, [packRoot] { return SceneMap::ReadMap(packRoot); });
+}
+
+void MapLoader::StartWorker() {
+    if (worker.result.valid() || done) return;
+    worker.result = std::async(std::launch::async, [packRoot = root] { return SceneMap::ReadMap(packRoot); });
 }
 
 bool MapLoader::workerDone() const {
@@ -20,7 +25,8 @@ bool MapLoader::workerDone() const {
 }
 
 void MapLoader::Finish() {
-    if (done || !worker.result.valid()) return;
+    if (done || root.empty()) return;
+    StartWorker();  // needed before the first frames are over: read now, and wait
     done = true;
     SceneMap::MapData data = worker.result.get();
     if (place) place(std::move(data));
@@ -49,6 +55,7 @@ void MapLoader::Update() {
     // The frame that ended with a level playing has been drawn by now.
     if (!shown && playingFrame > 0 && Time::frameCount > playingFrame) shown = Time::frameCount;
     if (done || !Due()) return;
+    StartWorker();
     if (!steppedClock && !workerDone()) return;
     if (mapManager) mapManager->EnsureCountries();  // through Finish, then registers them
     else Finish();

@@ -1,11 +1,12 @@
 #pragma once
 // The start-up after the first gameplay frame. A player starts in gameplay, so the world map
-// (world.json and its flag atlas, a good part of the start-up's work) is read on a worker thread
-// while the first frames play, and its countries are put into the scene afterwards:
-// - in the frame after the first gameplay frame (whose swap this logs as FIRST_FRAME_LOG, the
-//   start-up bench's mark), or FALLBACK_FRAMES after the start when no level plays;
-// - on the stepped clock (headless runs, drive mode, tests) it waits there for the worker, so
-//   every run sees the map arrive in the same frame; in the window it takes the map in the first
+// (world.json and its flag atlas, a good part of the start-up's work) is left until the first
+// gameplay frame is shown: then a worker thread reads it, and its countries are put into the scene:
+// - the worker starts in the frame after the first gameplay frame (whose swap this logs as
+//   FIRST_FRAME_LOG, the start-up bench's mark), or FALLBACK_FRAMES after the start when no level
+//   plays;
+// - on the stepped clock (headless runs, drive mode, tests) that frame waits for the worker, so
+//   every run sees the map arrive in the same frame; in the window the map comes in the first
 //   frame the worker is done, so no frame waits for it;
 // - at once, waiting for the worker, when something needs the countries earlier: the map manager's
 //   EnsureCountries (a flight, a drive-mode map query) calls Finish through loadCountries.
@@ -28,15 +29,13 @@ public:
     // Puts the map read into the scene (main thread, once).
     std::function<void(SceneMap::MapData)> place;
 
-    // Starts reading the pack's map on a worker thread.
+    // The pack to read the map from, once it is due.
     void Begin(const std::string& packRoot);
-    // Waits for the worker if it still runs and places the map; nothing when done already.
+    // Places the map, reading it now (and waiting) if the worker has not started or finished;
+    // nothing when placed already.
     void Finish();
     bool placed() const { return done; }
-    bool workerDone() const;
-
-    // The frame after the first one that ended with a level playing; 0 before.
-    int shownFrame() const { return shown; }
+    bool workerDone() const;  // started and finished reading
 
     void OnCloned(const CloneMap& map) override;
 
@@ -48,6 +47,9 @@ protected:
 
 private:
     bool Due() const;
+    void StartWorker();
+
+    std::string root;  // the pack folder; empty before Begin
 
     // The running read. A copy holds none: a copied loader loads nothing.
     struct Job {

@@ -58,7 +58,6 @@ using json = nlohmann::json;
 
 const Color DIM{0.04f, 0.08f, 0.16f, 0.72f};
 const Color RED{0.88f, 0.27f, 0.27f, 1};
-const Color GOLD{1, 0.76f, 0.24f, 1};
 
 GameObject* Child(Transform* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size) {
     GameObject* g = CreateUiObject(name, parent);

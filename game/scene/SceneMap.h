@@ -55,7 +55,7 @@ struct CountryData {
 };
 
 // Everything read from the pack for the map, with no object, material or store in it: made off the
-// main thread while the first frames play, handed to BuildCountries once ready.
+// main thread once the first gameplay frame is shown, handed to BuildCountries once ready.
 struct MapData {
     std::string file;    // world.json's path, for messages
     bool read = false;   // world.json was read and has its country list

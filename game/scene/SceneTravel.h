@@ -1,6 +1,6 @@
 #pragma once
 // The map view between two flags: the countries from the pack under the map root (read on a worker
-// and put in place after the first gameplay frame, see MapLoader), the map manager
+// after the first gameplay frame and put in place, see MapLoader), the map manager
 // and shake service (awake from the start, so the map is registered and painted before the first
 // flight), the map camera, the plane and the new-country popup on the map's own canvas; and the
 // link through which the congratulation starts the flight and hands over the next level.

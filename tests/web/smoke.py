@@ -3,12 +3,14 @@
   - the page starts; start-up time and bytes downloaded before the first interactive frame;
   - the first level is drawn to a win by touch events, as autoplay plays it;
   - the won flag's board matches the native build's headless screenshot of the same moment;
-  - a reload keeps the record (IndexedDB);
-  - nothing in the console is an error the native build does not also log.
+  - a reload keeps the record and the consent answer (IndexedDB);
+  - nothing in the console is an error, but for the game's own error-level lines that the native
+    build logs in the same play.
 Frame rate during play is reported. Screenshots go to OUT.
   smoke.py SITE_DIR NATIVE_BINARY OUT_DIR"""
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -24,9 +26,6 @@ ARGS = "--stepped%20--seed%201"
 # The flag's board on screen at 540x960 (PNG rows from the top).
 BOARD = (30, 255, 510, 635)
 SETTLE = 90
-# Lines the game logs at error level in every build.
-# (the mediation's start, the interstitial pacing refusing an advert this early in the session).
-KNOWN_GAME_ERRORS = {"[error] init LP success", "[error] inter fail: session time not enough"}
 
 
 def fail(msg):
@@ -65,6 +64,15 @@ def tap(b, p):
     b.pump(0.3)
 
 
+def advert_close(s):
+    """The close button's path of a full-screen test advert on screen, else None."""
+    for network in (((s.get("ads") or {}).get("networks")) or {}).values():
+        showing = (network or {}).get("showing") if isinstance(network, dict) else None
+        if showing and showing.get("path"):
+            return showing["path"] + "/BtnClose"
+    return None
+
+
 def play_first_level(b, timeout):
     """Plays as autoplay does: holds the drawing area through each line and brush element, taps the
     correct colour (where the tutorial hand points) when the pen waits for one. Returns on the win."""
@@ -84,6 +92,23 @@ def play_first_level(b, timeout):
                 b.touch("touchEnd", *css(holding[0]))
                 holding = None
                 b.pump(0.3)
+            else:
+                b.pump(0.1)
+            continue
+        # A test advert on screen (the app-open one at the start, say): closed as autoplay does.
+        close = advert_close(s)
+        if close:
+            at = point(b, close)
+            if at:
+                tap(b, at)
+            else:
+                b.pump(0.1)
+            continue
+        # A window's first run asks for the ad network's consent over everything: consent.
+        if ((s.get("ads") or {}).get("consent") or {}).get("dialog"):
+            at = point(b, "SdkConsent/Dialog/BtnConsent")
+            if at:
+                tap(b, at)
             else:
                 b.pump(0.1)
             continue
@@ -126,8 +151,11 @@ def play_first_level(b, timeout):
 def native_reference(native, out_png, data_dir):
     """The native build's headless frame of the same moment: the first level won through drive mode."""
     cmds = []
+    shutil.rmtree(data_dir, ignore_errors=True)  # a fresh player, as the browser's profile is
+    os.makedirs(data_dir, exist_ok=True)
+    log = open(os.path.join(data_dir, "stderr.txt"), "w")
     p = subprocess.Popen([native, "--headless", "--drive", "--seed", "1", "--data-dir", data_dir],
-                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log, text=True)
 
     def ask(c):
         cmds.append(c)
@@ -137,16 +165,21 @@ def native_reference(native, out_png, data_dir):
 
     try:
         ask({"cmd": "step", "seconds": 1})
-        for _ in range(40):
+        for _ in range(300):
             s = ask({"cmd": "snapshot", "path": "Canvas"})["state"]
             game = s["game"]
             if game.get("playState") == "Win":
                 break
             tutorial = s.get("tutorial") or {}
             pen = game.get("pen") or {}
-            if tutorial.get("phase") == "Pointing" and tutorial.get("target"):
+            if advert_close(s):
+                ask({"cmd": "tap", "path": advert_close(s)})
+                ask({"cmd": "step", "seconds": 0.5})
+            elif tutorial.get("phase") == "Pointing" and tutorial.get("target"):
                 ask({"cmd": "tap", "path": tutorial["target"]})
                 ask({"cmd": "step", "seconds": 0.5})
+            elif not game.get("level") or game.get("playState") != "Playing":
+                ask({"cmd": "step", "seconds": 0.3})
             elif pen.get("state") == "WaitForPickColor":
                 palette = game["palette"]
                 level = game["level"]
@@ -160,13 +193,19 @@ def native_reference(native, out_png, data_dir):
             else:
                 ask({"cmd": "step", "seconds": 0.3})
         else:
-            fail("the native build did not win the first level through drive mode")
+            fail("the native build did not win the first level through drive mode (last state "
+                 f"{json.dumps(game)[:300]}, tutorial {json.dumps(s.get('tutorial'))[:200]})")
         ask({"cmd": "step", "frames": SETTLE})
         ask({"cmd": "screenshot", "path": out_png})
+        ask({"cmd": "step", "seconds": 10})  # the flight after the win, as the browser plays it on
         ask({"cmd": "quit"})
     finally:
         p.kill()
         p.wait()
+        log.close()
+    # The lines the game logs at error level in this play on the desktop (some report successes).
+    with open(os.path.join(data_dir, "stderr.txt")) as f:
+        return {line.strip() for line in f if line.startswith("[error]")}
 
 
 def board_difference(a_png, b_png):
@@ -189,8 +228,22 @@ def main():
         b = Browser(W, H)
         url = f"http://127.0.0.1:{port}/?args={ARGS}"
         b.navigate(url)
-        first = b.wait_for("typeof Module !== 'undefined' && Module.flagtrailFirstFrameAt", 120)
-        downloaded = b.eval("""(() => { const t = Module.flagtrailFirstFrameAt;
+        loading = b.wait_for("typeof Module !== 'undefined' && Module.flagtrailFirstFrameAt", 120)
+        # The first frame the level can be played in (the loading screen and any first-run form
+        # come before it): the bytes it needed.
+        deadline = time.time() + 120
+        while not b.eval("Module.flagtrailPlayableAt"):
+            s0 = state(b)
+            close = advert_close(s0)
+            consent = ((s0.get("ads") or {}).get("consent") or {}).get("dialog")
+            at = point(b, close) if close else point(b, "SdkConsent/Dialog/BtnConsent") if consent else None
+            if at:
+                tap(b, at)
+            b.pump(0.1)
+            if time.time() > deadline:
+                fail("no playable frame within 120 s")
+        first = b.eval("Module.flagtrailPlayableAt")
+        downloaded = b.eval("""(() => { const t = Module.flagtrailPlayableAt;
             const n = performance.getEntriesByType('navigation')[0];
             return performance.getEntriesByType('resource').filter(r => r.responseEnd <= t)
                 .reduce((s, r) => s + r.transferSize, n ? n.transferSize : 0); })()""")
@@ -203,7 +256,7 @@ def main():
         # The well-done popup settled: SETTLE frames of the stepped clock after the win, in both builds.
         b.wait_for(f"Module.ccall('flagtrail_frames', 'number', [], []) >= {frames1 + SETTLE}", 60, 0.02)
         b.screenshot(os.path.join(out, "web-win.png"))
-        native_reference(native, os.path.join(out, "native-win.png"), os.path.join(out, "native-data"))
+        native_errors = native_reference(native, os.path.join(out, "native-win.png"), os.path.join(out, "native-data"))
         mean, far = board_difference(os.path.join(out, "web-win.png"), os.path.join(out, "native-win.png"))
         print(f"web smoke: board difference mean {mean:.2f}/255, {100 * far:.2f}% of pixels far apart", flush=True)
         if mean > 6 or far > 0.03:
@@ -222,12 +275,15 @@ def main():
         b.screenshot(os.path.join(out, "web-reloaded.png"))
         if after.get("level", 0) < 1 or "JAPAN" not in (after.get("countryLib") or {}):
             fail(f"the record did not survive the reload: {json.dumps(after)[:300]}")
+        consent = (state(b).get("ads") or {}).get("consent") or {}
+        if consent.get("answer") != "consented" or consent.get("dialog"):
+            fail(f"the consent answer did not survive the reload: {json.dumps(consent)[:300]}")
         errors = [t for kind, t in b.console
                   if (kind in ("error", "exception", "assert") and "favicon" not in t)
-                  or (t.startswith("[error]") and t.strip() not in KNOWN_GAME_ERRORS)]
+                  or (t.startswith("[error]") and t.strip() not in native_errors)]
         if errors:
             fail("errors in the console:\n  " + "\n  ".join(errors[:20]))
-        print(f"web smoke: ok; first interactive frame {first / 1000:.2f}s after navigation, "
+        print(f"web smoke: ok; first frame {loading / 1000:.2f}s, first playable frame {first / 1000:.2f}s after navigation, "
               f"{downloaded} bytes downloaded before it, {fps:.1f} frames/s during play, "
               f"first level won with {won.get('record', {}).get('winCount', '?')} win(s) recorded", flush=True)
     finally:

@@ -117,20 +117,23 @@ TEST_F(AppOpenTest, LoadingScreenStartsTheGameAtTheBarsEndOrAfterAnEarlyAdvert) 
         double admobReadyAt, yandexReadyAt;  // game clock; < 0: never
         bool showAtStart;
         bool refuse;            // the chosen network cannot show it after all
+        bool failAfterShow;     // it starts the advert, then reports the show failed (at 5 s)
         double startAt;         // when the level starts; the advert, if any, is dismissed at 10 s
         int admobShows, yandexShows;
     } cases[] = {
         {"second network's advert at 3 s: bar full within 1 s, advert at about 4 s, level after it", false, 3, -1, true,
-         false, 10, 1, 0},
-        {"no advert: the level starts at the bar's end", false, -1, -1, true, false, 7.5, 0, 0},
-        {"an advert ready only after the bar has ended is not used", false, 8, -1, true, false, 7.5, 0, 0},
+         false, false, 10, 1, 0},
+        {"no advert: the level starts at the bar's end", false, -1, -1, true, false, false, 7.5, 0, 0},
+        {"an advert ready only after the bar has ended is not used", false, 8, -1, true, false, false, 7.5, 0, 0},
         {"start-up adverts switched off: the early finish still starts the level at 4 s", false, 3, -1, false, false,
-         4, 0, 0},
-        {"the network cannot show it after all: the level starts as without one", false, 3, -1, true, true, 4, 0, 0},
-        {"third network serving, its advert ready: the bar runs its time, then the advert", true, -1, 2, true, false, 10,
-         0, 1},
-        {"third network serving: only the second's advert ends the bar early, and is not shown", true, 3, -1, true,
          false, 4, 0, 0},
+        {"the network cannot show it after all: the level starts as without one", false, 3, -1, true, true, false, 4, 0,
+         0},
+        {"the advert starts, then fails to show: the level starts then", false, 3, -1, true, false, true, 5, 1, 0},
+        {"third network serving, its advert ready: the bar runs its time, then the advert", true, -1, 2, true, false, false,
+         10, 0, 1},
+        {"third network serving: only the second's advert ends the bar early, and is not shown", true, 3, -1, true,
+         false, false, 4, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +159,10 @@ TEST_F(AppOpenTest, LoadingScreenStartsTheGameAtTheBarsEndOrAfterAnEarlyAdvert) 
             if (c.yandexReadyAt >= 0 && Time::timeAsDouble >= c.yandexReadyAt - 1e-6) yandex.available = true;
             Step();
             if (shownAt < 0 && (admob.showing || yandex.showing)) shownAt = Time::timeAsDouble;
+            if (c.failAfterShow && Time::timeAsDouble >= 5 - 1e-6 && (admob.showing || yandex.showing)) {
+                if (admob.showing) admob.FailShow();
+                else yandex.FailShow();
+            }
             if (Time::timeAsDouble >= 10 - 1e-6 && (admob.showing || yandex.showing)) {
                 EXPECT_TRUE(screen->activeSelf()) << "the loading screen stays behind the advert";
                 EXPECT_FALSE(startedAt) << "the level started under the advert";
@@ -169,7 +176,9 @@ TEST_F(AppOpenTest, LoadingScreenStartsTheGameAtTheBarsEndOrAfterAnEarlyAdvert) 
         EXPECT_NEAR(*startedAt, c.startAt, 0.05);
         EXPECT_EQ(admob.shows, c.admobShows);
         EXPECT_EQ(yandex.shows, c.yandexShows);
-        if (c.admobShows + c.yandexShows > 0) {
+        if (c.failAfterShow) {
+            EXPECT_TRUE(analytics.appOpen.empty()) << "a failed show is not reported as shown";
+        } else if (c.admobShows + c.yandexShows > 0) {
             double expectShow = c.yandexServes ? 7.5 : c.admobReadyAt + 1;
             EXPECT_NEAR(shownAt, expectShow, 0.05);
             EXPECT_EQ(analytics.appOpen, (std::vector<std::string>{std::string(c.yandexServes ? "yandex" : "admob") + " loading"}));

@@ -51,6 +51,7 @@ struct FakeAppOpen : I {
     bool available = false;
     bool showing = false;
     bool refuseShow = false;  // the network cannot show it after all
+    bool failAfterShow = false;  // it answers yes, then reports that the show failed
     int shows = 0;
     std::function<void()> completion;
     Provide<I> provide{this};
@@ -62,6 +63,11 @@ struct FakeAppOpen : I {
         showing = true;
         completion = std::move(onComplete);
         return true;
+    }
+    void FailShow() {
+        showing = false;
+        completion = nullptr;  // never run: the failure tells the caller instead
+        IAppOpenAd::onShowFailed.Invoke();
     }
     void Dismiss() {
         showing = false;

@@ -114,17 +114,17 @@ protected:
 }  // namespace
 
 TEST_F(CatalogPicturesTest, TheCurrentNextAndRecentLevelsKeepTheirPicturesAndTheOthersLetThemGo) {
-    static_assert(AddressableManager::RECENT_LEVELS == 3, "the table below keeps three earlier levels");
+    static_assert(AddressableManager::RECENT_LEVELS == 2, "the table below keeps two earlier levels");
     struct Step { int play; std::set<int> resident; const char* why; };
     const Step steps[] = {
         {0, {0}, "the first level"},
         {1, {0, 1}, ""},
-        {2, {0, 1, 2}, ""},
-        {3, {0, 1, 2, 3}, "the current one and three before it"},
-        {4, {1, 2, 3, 4}, "level 0 is four levels back: its pictures go"},
-        {0, {0, 1, 2, 3, 4}, "a replay of level 0 reads its pictures again; level 1 stays as the next one"},
-        {5, {0, 3, 4, 5}, "levels 1 and 2 are neither next nor recent now"},
-        {6, {0, 4, 5, 6}, "level 3 goes"},
+        {2, {0, 1, 2}, "the current one and two before it"},
+        {3, {1, 2, 3}, "level 0 is three levels back: its pictures go"},
+        {0, {0, 1, 2, 3}, "a replay of level 0 reads its pictures again; level 1 stays as the next one"},
+        {4, {0, 3, 4}, "levels 1 and 2 are neither next nor recent now"},
+        {5, {0, 4, 5}, "level 3 goes"},
+        {6, {4, 5, 6}, "and level 0"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE("play " + std::to_string(s.play) + ": " + s.why);

@@ -1,6 +1,6 @@
-// The world map is read in the background while the first frames play: its countries arrive the
-// frame after the first gameplay frame, and whatever needs them sooner (a flight, a map query, a
-// drive-mode lookup) waits for them instead of finding an empty map.
+// The world map is read in the background once the first gameplay frame is shown: its countries
+// arrive the frame after it, and whatever needs them sooner (a flight, a map query, a drive-mode
+// lookup) waits for them instead of finding an empty map.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -137,6 +137,8 @@ TEST_F(MapLoadTest, InTheWindowTheMapComesInTheFirstFrameTheWorkerIsDone) {
     ASSERT_TRUE(Playing());
     MapLoader* loader = Loader();
     ASSERT_NE(loader, nullptr);
+    EXPECT_FALSE(loader->workerDone()) << "nothing of the map is read before the first gameplay frame is shown";
+    Step();  // starts the worker, waits for nothing
     // Waiting for the worker here stands in for the frames a slow machine would play meanwhile.
     for (int i = 0; i < 6000 && !loader->workerDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(loader->workerDone());

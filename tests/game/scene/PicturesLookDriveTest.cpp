@@ -15,7 +15,7 @@ using nlohmann::json;
 
 namespace {
 constexpr int FIRST_LEVEL = 6;  // past the first flags' tutorials
-constexpr int LEVELS = 5;       // the first level's pictures go when the fifth after it starts
+constexpr int LEVELS = 5;       // the first level's pictures went two levels before the last starts
 constexpr int PER_PAGE = 12;    // level buttons on a page of the level selection
 constexpr const char* DRAW_BUTTON = "CanvasMap/PopupVisitNewCountry/BtnDrawCountry";
 
@@ -73,7 +73,7 @@ std::map<std::string, TexturePtr> PlayAndLook(const std::string& exe, const std:
     Tap(game, "Canvas/BtnSelectLevel");
     game.Step(90);  // faded in, pictures shown
     shot("pictures_level_selection");
-    // The first level played here, whose pictures went four levels ago.
+    // The first level played here, whose pictures went levels ago.
     Tap(game, "CanvasPopup/PopupSelectLevel/Body/Grid/ButtonSelectLevel" + std::to_string(FIRST_LEVEL % PER_PAGE));
     game.Step(120);
     EXPECT_EQ(game.State()["game"]["level"]["country"], CuratedCountry(FIRST_LEVEL)) << "the replayed level";
