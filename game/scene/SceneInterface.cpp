@@ -133,7 +133,7 @@ void BuildPalette(Transform* c, SceneArt& art, SceneInterface::Parts& p) {
     if (p.palette.btnAutoColorImage && fill) p.palette.btnAutoColorImage->sprite = fill;
 
     // The hint and the red-dot level button join the small buttons in the top row, the skip
-    // button waits above the palette, beside the hint's preview.
+    // button waits in the caption row, right of "LEVEL n".
     float left = EDGE_MARGIN + SMALL_BUTTON / 2, step = SMALL_BUTTON + 20;
     p.hint = PaletteUi::BuildHintButton(c);
     SkinBooster(p.hint->gameObject, art, "icon_hint");
@@ -145,7 +145,10 @@ void BuildPalette(Transform* c, SceneArt& art, SceneInterface::Parts& p) {
     Reposition(p.nameGroup->gameObject, {0, 1}, {0.5f, 0.5f}, {left + step, TOP_ROW_Y});
     p.skip = PaletteUi::BuildSkipLevelButton(c);
     Skin(ImageAt(p.skip->gameObject), art.SpriteOf("pill_button"));
-    Reposition(p.skip->gameObject, {0, 0}, {0, 0}, SKIP_POS);
+    Reposition(p.skip->gameObject, {0.5f, 1}, {0.5f, 0.5f}, SKIP_POS);
+    p.skip->GetComponent<RectTransform>()->SetSizeDelta(SKIP_SIZE);
+    if (Transform* label = p.skip->transform()->Find("Label"))
+        label->gameObject->GetComponent<RectTransform>()->SetSizeDelta({SKIP_SIZE.x - 20, SKIP_SIZE.y - 10});
 }
 // "LEVEL n" under the title, and beside it the way back to the previous level.
 void BuildCaption(Transform* canvas, SceneArt& art) {

@@ -42,8 +42,10 @@ constexpr float CAPTION_Y = -430;          // "LEVEL n" and the previous-level b
 constexpr Vector2 CAPTION_SIZE{300, 80};
 constexpr float CAPTION_BUTTON = 96;
 // The bottom banner's strip runs along the bottom edge, the palette just above it. Between the
-// palette and the flag's card the hint's preview rests below the flag's left end with the skip
-// button beside it; the pen waits at the right.
+// palette and the flag's card: the hint's preview at the left end, then the reward buttons and the
+// special offer (SceneRewards); the pen waits at the right. The band is only about 210 high on the
+// reference, so the skip button goes to the caption row instead, right of "LEVEL n": the way on
+// beside the way back.
 constexpr float BANNER_STRIP_HEIGHT = 180;  // 60 dp of the adverts' 360 dp across: either network's adaptive banner
 constexpr float PALETTE_Y = BANNER_STRIP_HEIGHT + 20;  // bottom of the shown tray
 constexpr float PALETTE_HEIGHT = 220;
@@ -69,5 +71,6 @@ constexpr float MAP_PLANE_RATIO = 0.215f;  // the landed plane, share of the vie
 constexpr float MREC_BAND_TOP = 1920 - TOP_BANNER_HEIGHT - 20;
 constexpr float MREC_BAND_SHIFT = (MREC_CLEAR + MREC_BAND_TOP) / 2 - 960;  // the band's middle, from the screen's
 constexpr float MrecBandScale(float contentHeight) { return (MREC_BAND_TOP - MREC_CLEAR) / contentHeight; }
-constexpr Vector2 SKIP_POS{EDGE_MARGIN + REMEMBER_CARD.x * PREVIEW_SCALE + 20, ABOVE_PALETTE};  // its bottom-left corner
+constexpr Vector2 SKIP_SIZE{180, 90};
+constexpr Vector2 SKIP_POS{CAPTION_SIZE.x / 2 + 20 + SKIP_SIZE.x / 2, CAPTION_Y};  // its centre, from the top middle
 }  // namespace SceneLayout

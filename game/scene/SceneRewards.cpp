@@ -111,15 +111,15 @@ GameObject* Popup(Transform* canvas, const char* name) {
 ButtonDailyReward* BuildDailyButton(Transform* c, SceneArt& art, GameObject* popup) {
     GameObject* g = Child(c, "BtnDailyReward", {0, 0}, DAILY_POS, {BUTTON, BUTTON});
     g->SetActive(false);  // wakes once wired (the gameplay canvas is awake already)
-    GameObject* glow = Child(g->transform, "Highlight", {0.5f, 0.5f}, {0, 0}, {230, 230});
+    GameObject* glow = Child(g->transform, "Highlight", {0.5f, 0.5f}, {0, 0}, {200, 200});
     Picture(glow, art.SpriteOf("glow_ring"))->raycastTarget = false;
     glow->AddComponent<Rotate>()->spinSpeed = 40;
     Picture(Child(g->transform, "Face", {0.5f, 0.5f}, {0, 0}, {BUTTON, BUTTON}), art.SpriteOf("button_round"));
-    Art(g->transform, "Icon", art, "icon_daily", {0, 6}, {96, 96});
+    Art(g->transform, "Icon", art, "icon_daily", {0, 5}, {84, 84});
     auto* b = g->AddComponent<ButtonDailyReward>();
     b->hightlight = glow;
     b->group = g->AddComponent<CanvasGroup>();
-    b->timeDisplay = Countdown(g->transform, art, {0, -78}, {150, 56}, 36);
+    b->timeDisplay = Countdown(g->transform, art, {0, PILL_Y}, {DAILY_WIDTH, PILL_HEIGHT}, 32);
     b->popup = popup;
     auto* image = g->AddComponent<Image>();  // the tap area
     image->color = Color::Clear();
@@ -138,25 +138,23 @@ ButtonDailyReward* BuildDailyButton(Transform* c, SceneArt& art, GameObject* pop
 ButtonGiftBox* BuildGiftBoxButton(Transform* c, SceneArt& art) {
     GameObject* g = Child(c, "BtnGiftBox", {0, 0}, GIFT_BOX_POS, {BUTTON, BUTTON});
     g->SetActive(false);
-    // The win bar slides out to the right of the box, behind it.
-    GameObject* bar = Child(g->transform, "ProgressBar", {0, 0.5f}, {0, 0}, {330, 64});
-    bar->GetComponent<RectTransform>()->SetPivot({0, 0.5f});
-    bar->GetComponent<RectTransform>()->SetAnchoredPosition({BUTTON / 2 + 4, 0});
+    // The win bar opens out under the box, from its middle.
+    GameObject* bar = Child(g->transform, "ProgressBar", {0.5f, 0.5f}, {0, PILL_Y}, {GIFT_WIDTH, PILL_HEIGHT});
     Picture(bar, art.SpriteOf("progress_bar"), BAR_TRACK)->raycastTarget = false;
     GameObject* fill = Child(bar->transform, "Fill", {0.5f, 0.5f}, {0, 0}, {0, 0});
-    Stretch(fill, {6, 6});
+    Stretch(fill, {5, 5});
     Image* fillImg = Picture(fill, art.SpriteOf("progress_bar"), GREEN);
     fillImg->type = Image::Type::Filled;
     fillImg->fillMethod = Image::FillMethod::Horizontal;
     fillImg->fillOrigin = Image::OriginLeft;
     fillImg->fillAmount = 0;
     fillImg->raycastTarget = false;
-    Label(bar->transform, "TxtWins", "10 WINS = 1 GIFT", 30, {10, 2}, {300, 50}, Color::White());
+    Label(bar->transform, "TxtWins", "10 WINS = 1 GIFT", 28, {0, 2}, {GIFT_WIDTH - 16, PILL_HEIGHT - 6}, Color::White());
     bar->SetActive(false);
 
     Picture(Child(g->transform, "Face", {0.5f, 0.5f}, {0, 0}, {BUTTON, BUTTON}), art.SpriteOf("button_round"));
-    Art(g->transform, "Box", art, "icon_giftbox", {0, 4}, {104, 104});
-    Image* lid = Art(g->transform, "Lid", art, "icon_giftbox_lid", {0, 4}, {104, 104});
+    Art(g->transform, "Box", art, "icon_giftbox", {0, 4}, {90, 90});
+    Image* lid = Art(g->transform, "Lid", art, "icon_giftbox_lid", {0, 4}, {90, 90});
     auto* image = g->AddComponent<Image>();
     image->color = Color::Clear();
     Button* button = g->AddComponent<Button>();
@@ -175,20 +173,20 @@ ButtonGiftBox* BuildGiftBoxButton(Transform* c, SceneArt& art) {
 }
 
 SpecialOfferButton* BuildSpecialOffer(Transform* c, SceneArt& art) {
-    GameObject* g = Child(c, "SpecialOffer", {1, 0}, OFFER_POS, {220, 250});
+    GameObject* g = Child(c, "SpecialOffer", {1, 0}, OFFER_POS, OFFER_SIZE);
     auto* offer = g->AddComponent<SpecialOfferButton>();
     offer->group = g->AddComponent<CanvasGroup>();
-    GameObject* rays = Child(g->transform, "Rays", {0.5f, 0.5f}, {0, 30}, {300, 300});
+    GameObject* rays = Child(g->transform, "Rays", {0.5f, 0.5f}, {0, 27}, {140, 140});  // short of the flag's card
     Picture(rays, art.SpriteOf("rays"), Color{1, 0.9f, 0.5f, 0.8f})->raycastTarget = false;
     rays->AddComponent<Rotate>()->spinSpeed = 30;
-    auto* face = Picture(Child(g->transform, "Badge", {0.5f, 0.5f}, {0, 30}, {220, 184}), art.SpriteOf("special_offer"));
+    auto* face = Picture(Child(g->transform, "Badge", {0.5f, 0.5f}, {0, 27}, {170, 136}), art.SpriteOf("special_offer"));
     face->preserveAspect = true;
     // "+6" on a white pill under the badge, the advert it costs beside it.
-    GameObject* tag = Child(g->transform, "Tag", {0.5f, 0.5f}, {0, -58}, {170, 64});
+    GameObject* tag = Child(g->transform, "Tag", {0.5f, 0.5f}, {0, -42}, {136, 46});
     Picture(tag, art.SpriteOf("pill_button"))->raycastTarget = false;
-    Art(tag->transform, "IconAds", art, "icon_ads", {-50, 2}, {48, 48});
-    Label(tag->transform, "TxtAmount", "+6", 46, {22, 2}, {100, 56}, INK);
-    offer->timeCounter = Countdown(g->transform, art, {0, -112}, {150, 52}, 34);
+    Art(tag->transform, "IconAds", art, "icon_ads", {-42, 2}, {40, 40});
+    Label(tag->transform, "TxtAmount", "+6", 40, {18, 2}, {84, 42}, INK);
+    offer->timeCounter = Countdown(g->transform, art, {0, -79}, {120, 30}, 26);
     offer->timeCounter->WAIT_TIME = OFFER_SECONDS;
     offer->button = g->AddComponent<Button>();
     offer->button->targetGraphic = face;

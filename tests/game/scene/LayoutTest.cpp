@@ -136,13 +136,22 @@ TEST_F(LayoutTest, GameplayInterfaceKeepsClearOfItselfAndOfTheFlagOnEveryShape) 
             ASSERT_TRUE(GameDrive::Draw({{"cmd", "draw"}}, step)["ok"].get<bool>());
         Step(90);
         GameObject* canvas = objects.canvas->gameObject;
-        // What the hint and two losses add.
-        for (const char* hidden : {"FlagDemo", "SkipLevel"}) Find(canvas, hidden)->SetActive(true);
+        // What the hint, two losses, the rewards and the timed offer add, all at once: the
+        // preview, the skip button, the reward buttons with their countdown and win bar, and
+        // the offer slid in.
+        for (const char* hidden : {"FlagDemo", "SkipLevel", "BtnDailyReward", "BtnGiftBox", "SpecialOffer"})
+            Find(canvas, hidden)->SetActive(true);
+        Step(120);
+        for (const char* hidden : {"BtnDailyReward/TimeCounter", "BtnGiftBox/ProgressBar"}) {
+            Find(canvas, hidden)->SetActive(true);
+            Find(canvas, hidden)->transform->SetLocalScale(Vector3(1, 1, 1));  // the win bar fully open
+        }
         objects.canvas->UpdateLayout();
         std::vector<Placed> items;
         for (const char* path : {"TitlePlate", "TxtLevel", "BtnPreviousLevel", "BtnSetting", "ButtonNameGroup",
                                  "BtnSelectLevel", "BtnHint", "BtnReplay", "ColorGroup", "FlagDemo", "SkipLevel",
-                                 "BtnBackground"}) {
+                                 "BtnBackground", "BtnDailyReward", "BtnDailyReward/TimeCounter", "BtnGiftBox",
+                                 "BtnGiftBox/ProgressBar", "SpecialOffer"}) {
             GameObject* g = Find(canvas, path);
             ASSERT_NE(g, nullptr) << path;
             ASSERT_TRUE(g->activeInHierarchy()) << path;
@@ -150,6 +159,19 @@ TEST_F(LayoutTest, GameplayInterfaceKeepsClearOfItselfAndOfTheFlagOnEveryShape) 
         }
         Placed card = FlagCardOnScreen();
         ExpectApart(items, s, &card);
+        // The win bar's caption within its bar.
+        Rect bar = ScreenRect(Find(canvas, "BtnGiftBox/ProgressBar"));
+        Rect caption = ScreenRect(Find(canvas, "BtnGiftBox/ProgressBar/TxtWins"));
+        EXPECT_TRUE(caption.xMin() >= bar.xMin() && caption.xMax() <= bar.xMax() && caption.yMin() >= bar.yMin() &&
+                    caption.yMax() <= bar.yMax())
+            << "the caption " << Describe(caption) << " leaves its bar " << Describe(bar);
+        // No control shrinks past the caption row's round buttons: 30 dp (a twelfth of the column) each way.
+        const float column = std::min(float(s.w), s.h * 9.0f / 16);
+        for (const Placed& p : items)
+            if (p.name != "TitlePlate" && p.name != "TxtLevel" && p.name != "ColorGroup" && p.name.find('/') == std::string::npos) {
+                EXPECT_GE(p.rect.width, column / 12 - 0.5f) << p.name << " " << Describe(p.rect) << " on " << s.name;
+                EXPECT_GE(p.rect.height, column / 12 - 0.5f) << p.name << " " << Describe(p.rect) << " on " << s.name;
+            }
         // The bottom banner and its strip along the bottom edge, clear of all of it.
         GameObject* strip = nullptr;
         for (GameObject* root : world->ActiveScene().GetRootGameObjects())

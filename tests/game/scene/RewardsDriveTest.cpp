@@ -322,7 +322,7 @@ TEST(SpecialOfferDrive, PaysSixAutoDrawsOnlyWhenItsAdvertPaysAndComesBackAtItsIn
     game.Step(FPS * 3 / 2 + 2);
     offer = Rewards(game)["specialOffer"];
     EXPECT_TRUE(offer["usable"].get<bool>());
-    EXPECT_NEAR(offer["x"].get<double>(), -330, 0.5);
+    EXPECT_NEAR(offer["x"].get<double>(), -285, 0.5);  // at rest in the band, right of the gift box
     EXPECT_NEAR(offer["alpha"].get<double>(), 1, 1e-3);
     ASSERT_TRUE(Shot(game, "special_offer"));
 
