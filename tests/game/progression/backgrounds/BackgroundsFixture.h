@@ -58,14 +58,14 @@ struct PendingRewarded : IAds {
     void Close() { pending = nullptr; }
 };
 
-struct BackgroundSpec {
+struct BackgroundEntry {
     BackgoundID id;
     std::string countryName;
     bool needUnlock;
 };
 
 // Free sky first, then two countries to unlock.
-inline const std::vector<BackgroundSpec> THREE = {
+inline const std::vector<BackgroundEntry> THREE = {
     {BackgoundID::Deafult, "Sky", false}, {BackgoundID::Japan, "Japan", true}, {BackgoundID::Egypt, "Egypt", true}};
 
 class BackgroundsTest : public ::testing::Test {
@@ -100,13 +100,13 @@ protected:
         return nlohmann::json::parse(in, nullptr, false);
     }
 
-    // The manager over `specs`, its children made first and inactive, as the scene places them;
+    // The manager over `entries`, its children made first and inactive, as the scene places them;
     // `before` runs on the manager before it wakes (to attach a chooser, say).
-    BackgroundManager* Build(const std::vector<BackgroundSpec>& specs, std::function<void(GameObject*)> before = {}) {
+    BackgroundManager* Build(const std::vector<BackgroundEntry>& entries, std::function<void(GameObject*)> before = {}) {
         GameObject* root = GameObject::Create("BackgroundManager");
         root->SetActive(false);
         manager = root->AddComponent<BackgroundManager>();
-        for (const BackgroundSpec& s : specs) {
+        for (const BackgroundEntry& s : entries) {
             GameObject* g = GameObject::Create(s.countryName, root->transform);
             g->SetActive(false);
             auto* b = g->AddComponent<Background>();

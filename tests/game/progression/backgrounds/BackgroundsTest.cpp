@@ -91,7 +91,7 @@ TEST_F(BackgroundsTest, ApplyingALockedBackgroundUnlocksItForGoodAndShowsOnlyIt)
 }
 
 TEST_F(BackgroundsTest, LockedCandidatesLeaveOutTheCurrentOneAndUnlockedOnesOnlyWhenAsked) {
-    const std::vector<BackgroundSpec> five = {{BackgoundID::Deafult, "Sky", false},
+    const std::vector<BackgroundEntry> five = {{BackgoundID::Deafult, "Sky", false},
                                               {BackgoundID::Japan, "Japan", true},
                                               {BackgoundID::USA, "USA", true},
                                               {BackgoundID::Egypt, "Egypt", true},
@@ -149,8 +149,8 @@ TEST_F(BackgroundsTest, TheListsByKindFollowEachBackgroundsFlagInSceneOrder) {
 class ChooserTest : public BackgroundsTest {
 protected:
     // The chooser with one button per id (Russia has no background), each with its two marks.
-    void BuildWithChooser(const std::vector<BackgroundSpec>& specs, const V& buttons) {
-        Build(specs, [&](GameObject*) {
+    void BuildWithChooser(const std::vector<BackgroundEntry>& entries, const V& buttons) {
+        Build(entries, [&](GameObject*) {
             panel = GameObject::Create("PopupBackground");
             panel->SetActive(false);
             for (BackgoundID id : buttons) {
