@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/services/DialogUi.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/Text.h"
 
 namespace {
+using namespace DialogUi;
+
 constexpr Color SHADE{0, 0, 0, 0.6f};
 constexpr Color CARD{1, 1, 1, 1};
 constexpr Color INK{0.13f, 0.14f, 0.18f, 1};
@@ -19,59 +22,12 @@ constexpr Color MUTED{0.36f, 0.39f, 0.46f, 1};
 constexpr Color BLUE{0.10f, 0.45f, 0.85f, 1};
 constexpr Color PALE{0.91f, 0.94f, 0.99f, 1};
 
-RectTransform* Place(GameObject* g, Vector2 pos, Vector2 size) {
-    auto* rt = g->GetComponent<RectTransform>();
-    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-Image* Fill(GameObject* g, Color c) {
-    auto* img = g->AddComponent<Image>();
-    img->color = c;
-    return img;
-}
-
-Text* Label(GameObject* parent, const char* name, const std::string& text, int size, Vector2 pos, Vector2 box,
-            Color color, bool title, TextAnchor align = TextAnchor::MiddleCenter) {
-    GameObject* g = CreateUiObject(name, parent->transform);
-    Place(g, pos, box);
-    auto* t = g->AddComponent<Text>();
-    t->font = title ? Font::Title() : Font::Body();
-    t->fontSize = size;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMinSize = size / 3;
-    t->resizeTextMaxSize = size;
-    t->alignment = align;
-    t->color = color;
-    t->raycastTarget = false;
-    t->SetText(text);
-    return t;
-}
-
-GameObject* Root() {
-    World* world = World::Current();
-    if (!world) return nullptr;
-    for (GameObject* g : world->PersistentScene().GetRootGameObjects())
-        if (g->name == ConsentDialog::ROOT) return g;
-    GameObject* root = CreateUiObject(ConsentDialog::ROOT);
-    root->AddComponent<Canvas>()->sortingOrder = ConsentDialog::SORTING_ORDER;
-    DontDestroyOnLoad(root);
-    return root;
-}
 }  // namespace
 
 GameObject* ConsentDialog::Show(const std::string& appName, std::function<void(bool)> done) {
-    GameObject* root = Root();
+    GameObject* root = PersistentRoot(ROOT, SORTING_ORDER);
     if (!root) return nullptr;
-    GameObject* shade = CreateUiObject("Shade", root->transform);
-    auto* srt = shade->GetComponent<RectTransform>();
-    srt->SetAnchors({0, 0}, {1, 1});
-    srt->SetOffsetMin({0, 0});
-    srt->SetOffsetMax({0, 0});
-    Fill(shade, SHADE);  // modal: nothing of the game takes a tap until it is answered
+    GameObject* shade = ModalShade(root, SHADE);  // nothing of the game takes a tap until it is answered
 
     GameObject* card = CreateUiObject("Dialog", root->transform);
     Place(card, {0, 0}, {940, 1180});

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/services/DialogUi.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -16,6 +17,8 @@
 #include "engine/ui/Text.h"
 
 namespace {
+using namespace DialogUi;
+
 constexpr Color SHADE{0, 0, 0, 0.5f};
 constexpr Color CARD{1, 1, 1, 1};
 constexpr Color INK{0.13f, 0.14f, 0.18f, 1};
@@ -56,63 +59,15 @@ const SpritePtr& Star() {
     return sprite;
 }
 
-RectTransform* Place(GameObject* g, Vector2 anchor, Vector2 pos, Vector2 size) {
-    auto* rt = g->GetComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-Image* Fill(GameObject* g, Color c, SpritePtr sprite = nullptr) {
-    auto* img = g->AddComponent<Image>();
-    img->color = c;
-    img->sprite = std::move(sprite);
-    return img;
-}
-
-Text* Label(GameObject* parent, const char* name, const std::string& text, int size, Vector2 pos, Vector2 box,
-            Color color, bool title) {
-    GameObject* g = CreateUiObject(name, parent->transform);
-    Place(g, {0.5f, 0.5f}, pos, box);
-    auto* t = g->AddComponent<Text>();
-    t->font = title ? Font::Title() : Font::Body();
-    t->fontSize = size;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMinSize = size / 3;
-    t->resizeTextMaxSize = size;
-    t->alignment = TextAnchor::MiddleCenter;
-    t->color = color;
-    t->raycastTarget = false;
-    t->SetText(text);
-    return t;
-}
-
-GameObject* Root() {
-    World* world = World::Current();
-    if (!world) return nullptr;
-    for (GameObject* g : world->PersistentScene().GetRootGameObjects())
-        if (g->name == ReviewDialog::ROOT) return g;
-    GameObject* root = CreateUiObject(ReviewDialog::ROOT);
-    root->AddComponent<Canvas>()->sortingOrder = ReviewDialog::SORTING_ORDER;
-    DontDestroyOnLoad(root);
-    return root;
-}
 }  // namespace
 
 GameObject* ReviewDialog::Show(const std::string& appName, std::function<void(int)> done) {
-    GameObject* root = Root();
+    GameObject* root = PersistentRoot(ROOT, SORTING_ORDER);
     if (!root) return nullptr;
-    GameObject* shade = CreateUiObject("Shade", root->transform);
-    auto* srt = shade->GetComponent<RectTransform>();
-    srt->SetAnchors({0, 0}, {1, 1});
-    srt->SetOffsetMin({0, 0});
-    srt->SetOffsetMax({0, 0});
-    Fill(shade, SHADE);  // the prompt is modal, as the platform's is
+    GameObject* shade = ModalShade(root, SHADE);  // the prompt is modal, as the platform's is
 
     GameObject* card = CreateUiObject("Dialog", root->transform);
-    Place(card, {0.5f, 0.5f}, {0, 0}, {900, 640});
+    Place(card, {0, 0}, {900, 640});
     Fill(card, CARD);
     Label(card, "Title", "Enjoying " + appName + "?", 76, {0, 210}, {820, 110}, INK, true);
     Label(card, "Message", "Tap a star to rate it on the store.", 44, {0, 110}, {820, 80}, MUTED, false);
@@ -130,15 +85,15 @@ GameObject* ReviewDialog::Show(const std::string& appName, std::function<void(in
     };
 
     GameObject* stars = CreateUiObject("Stars", card->transform);
-    Place(stars, {0.5f, 0.5f}, {0, -20}, {800, 150});
+    Place(stars, {0, -20}, {800, 150});
     for (int i = 1; i <= 5; ++i) {
         GameObject* s = CreateUiObject("Star" + std::to_string(i), stars->transform);
-        Place(s, {0.5f, 0.5f}, {(i - 3) * 150.0f, 0}, {130, 130});
+        Place(s, {(i - 3) * 150.0f, 0}, {130, 130});
         Fill(s, STAR_OFF, Star());
         s->AddComponent<Button>()->onClick.AddListener(s, [finish, i] { finish(i); });
     }
     GameObject* later = CreateUiObject("BtnNotNow", card->transform);
-    Place(later, {0.5f, 0.5f}, {0, -210}, {420, 110});
+    Place(later, {0, -210}, {420, 110});
     Fill(later, {1, 1, 1, 0});
     later->AddComponent<Button>()->onClick.AddListener(later, [finish] { finish(0); });
     Label(later, "Label", "Not now", 52, {0, 0}, {400, 90}, LINK, true);
