@@ -4,7 +4,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <future>
 #include <cstring>
 
 #include "engine/audio/AudioBackend.h"
@@ -16,23 +15,16 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path) {
         Debug::LogWarning("AudioClip: no mixer to decode " + path);
         return nullptr;
     }
-    std::string error;
-    auto clip = Decode(path, &error);
-    if (!clip) Debug::LogWarning(error);
-    return clip;
-}
-
-std::unique_ptr<AudioClip> AudioClip::Decode(const std::string& path, std::string* error) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
-        *error = "AudioClip: cannot load " + path + ": " + SDL_GetError();
+        Debug::LogWarning("AudioClip: cannot load " + path + ": " + SDL_GetError());
         return nullptr;
     }
     // We close the stream ourselves: SDL2_mixer 2.6 leaks it when it cannot tell the format.
     Mix_Chunk* c = Mix_LoadWAV_RW(rw, 0);
     SDL_RWclose(rw);
     if (!c) {
-        *error = "AudioClip: cannot load " + path + ": " + Mix_GetError();
+        Debug::LogWarning("AudioClip: cannot load " + path + ": " + Mix_GetError());
         return nullptr;
     }
     auto fmt = detail::MixerDevice::GetFormat();
@@ -46,39 +38,6 @@ std::unique_ptr<AudioClip> AudioClip::Decode(const std::string& path, std::strin
     clip->channelCount = fmt.channels;
     clip->frameCount = static_cast<int64_t>(c->alen) / fmt.BytesPerFrame();
     return clip;
-}
-
-AudioClipPrefetch::AudioClipPrefetch(std::vector<std::string> files) : paths(std::move(files)) {
-    if (paths.empty() || !detail::MixerDevice::Open(false)) return;
-    clips.resize(paths.size());
-    for (auto& c : clips) c = std::make_unique<Slot>();
-    const size_t count = std::min<size_t>(WORKERS, paths.size());
-    for (size_t w = 0; w < count; ++w)
-        workers.push_back(std::async(std::launch::async, [this] {
-            for (size_t i; (i = next.fetch_add(1)) < paths.size();) {
-                std::string ignored;  // a failed file is loaded again on the main thread, which says why
-                auto clip = AudioClip::Decode(paths[i], &ignored);
-                std::lock_guard lock(mutex);
-                clips[i]->clip = std::move(clip);
-                clips[i]->ready = true;
-                decoded.notify_all();
-            }
-        }));
-}
-
-AudioClipPrefetch::~AudioClipPrefetch() {
-    next = paths.size();  // no new file: the scene is going, nobody takes them
-    for (auto& w : workers) w.wait();
-}
-
-std::unique_ptr<AudioClip> AudioClipPrefetch::Take(const std::string& path) {
-    if (clips.empty()) return nullptr;
-    auto it = std::find(paths.begin(), paths.end(), path);
-    if (it == paths.end()) return nullptr;
-    Slot& slot = *clips[static_cast<size_t>(it - paths.begin())];
-    std::unique_lock lock(mutex);
-    decoded.wait(lock, [&] { return slot.ready; });
-    return std::move(slot.clip);
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<float> samples, int channels,

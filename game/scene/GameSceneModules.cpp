@@ -29,7 +29,6 @@
 #include "game/scene/SceneTemplates.h"
 #include "game/scene/SceneRewards.h"
 #include "game/scene/SceneTravel.h"
-#include "game/scene/SceneVisit.h"
 #include "game/scene/SceneTutorials.h"
 #include "game/scene/SceneWorld.h"
 #include "game/toolkit/CameraFitWidth.h"
@@ -49,17 +48,6 @@ public:
     }
 };
 
-// The sounds the scene loads while it is built: decoded on workers from the content module on,
-// the music above all, while fonts and pictures load.
-std::vector<std::string> SceneSounds() {
-    std::vector<std::string> keys;
-    for (const char* name : {"music_normal", "music_victory", "pencil_loop", "brush_loop", "praise", "button_click",
-                             "win", "lose"})
-        keys.push_back(std::string("sounds/") + name + ".wav");
-    keys.push_back(SceneVisit::ENGINE_SOUND);
-    return keys;
-}
-
 // The pack, its loaders and the catalogue with one level list per level order; the pool and the
 // holder of the scene's detached templates.
 class ContentModule final : public SceneModule {
@@ -71,7 +59,7 @@ public:
         Font::UseBuiltinFolder(store.root() + "/fonts");
         TextureAsset::Register(store);
         GameplayContent::RegisterComponents();
-        AudioContent::Register(store, SceneSounds());
+        AudioContent::Register(store);
         Debug::Log("Content pack: " + store.root());
         GameObject* g = GameObject::Create("AddressableManager");
         auto* manager = g->AddComponent<AddressableManager>();
@@ -97,7 +85,6 @@ private:
 AudioClip* Clip(ContentStore& store, const std::string& name) {
     return AudioContent::LoadClip(store, "sounds/" + name + ".wav");
 }
-
 
 // One-shot sounds, the sound bank and the music.
 class AudioModule final : public SceneModule {

@@ -3,12 +3,10 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentStore.h"
@@ -53,17 +51,14 @@ std::unique_ptr<AudioClip> WavFromBytes(const std::string& name, std::string_vie
     return AudioClip::FromPcm(name, std::move(pcm), wav.channels, static_cast<int>(wav.freq));
 }
 
-std::string Normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
-
-std::unique_ptr<Object> LoadSound(AssetSource& src, LoadContext&, std::string* error, AudioClipPrefetch* soon) {
+std::unique_ptr<Object> LoadSound(AssetSource& src, LoadContext&, std::string* error) {
     std::unique_ptr<AudioClip> clip;
     if (src.embedded()) {
         std::string_view bytes;
         if (!src.ReadBytes(bytes, error)) return nullptr;
         clip = WavFromBytes(Stem(src.key), bytes, error);
     } else {
-        if (soon) clip = soon->Take(Normal(src.path));
-        if (!clip) clip = AudioClip::Load(src.path);
+        clip = AudioClip::Load(src.path);
         if (!clip && error) *error = src.key + ": the sound could not be decoded";
     }
     if (!clip) return nullptr;
@@ -74,21 +69,9 @@ std::unique_ptr<Object> LoadSound(AssetSource& src, LoadContext&, std::string* e
 }  // namespace
 
 namespace AudioContent {
-void Register(ContentStore& store, const std::vector<std::string>& soon) {
-    std::vector<std::string> files;
-    if (!store.root().empty())
-        for (const std::string& key : soon) {
-            std::string path = Normal(store.root() + "/" + key);
-            std::error_code ec;
-            if (!store.IsArriving(key) && std::filesystem::is_regular_file(path, ec)) files.push_back(path);
-        }
-    std::shared_ptr<AudioClipPrefetch> prefetch;
-    if (!files.empty()) prefetch = std::make_shared<AudioClipPrefetch>(std::move(files));
-    auto loader = [prefetch](AssetSource& src, LoadContext& ctx, std::string* error) {
-        return LoadSound(src, ctx, error, prefetch.get());
-    };
-    store.RegisterLoader(".wav", loader);
-    store.RegisterLoader(".ogg", loader);
+void Register(ContentStore& store) {
+    store.RegisterLoader(".wav", LoadSound);
+    store.RegisterLoader(".ogg", LoadSound);
     if (!ComponentRegistry::IsRegistered("AudioSource")) {
         ComponentRegistry::Register<AudioSource>("AudioSource", [](AudioSource& s, const nlohmann::json& j, LoadContext&) {
             s.SetVolume(j.value("volume", s.volume()));

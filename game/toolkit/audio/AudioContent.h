@@ -2,17 +2,15 @@
 // Teaches the content store to load sounds: ".wav" and ".ogg" files become AudioClipAssets (WAV
 // also from the built-in resources), and prefab JSON may hold an "AudioSource"
 //   {"type": "AudioSource", "volume": 0.6, "loop": true, "mute": false, "playOnAwake": false}
-// Call once per store at start-up, after the other loaders. The pack's files among `soon` (keys
-// loaded shortly after, in the same start-up) are decoded on workers meanwhile; their loads wait.
+// Call once per store at start-up, after the other loaders.
 #include <string>
-#include <vector>
 
 class AudioClip;
 class ContentStore;
 class Object;
 
 namespace AudioContent {
-void Register(ContentStore& store, const std::vector<std::string>& soon = {});
+void Register(ContentStore& store);
 // The clip of a loaded sound asset, else null.
 AudioClip* ClipOf(Object* asset);
 // Loads a sound of the pack now (pack-relative path or address); null with the store's log line.

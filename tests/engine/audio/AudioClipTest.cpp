@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <SDL_mixer.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,46 +116,6 @@ TEST(AudioClip, MissingOrBrokenFileGivesNullAndAWarning) {
     EXPECT_EQ(AudioClip::Load((dir / "junk.ogg").string()), nullptr);
     Debug::SetConsoleEnabled(true);
     EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2);
-    fs::remove_all(dir);
-}
-
-// Decoded on workers, a clip must be the one Load gives: same length to the sample, same name and
-// samples; each file once; anything else (not asked for, broken) left to Load, without a log line.
-TEST(AudioClipPrefetch, GivesWhatLoadGivesOnceAndLeavesTheRestToLoad) {
-    auto dir = TempDir();
-    std::vector<std::string> files;
-    for (int i = 0; i < 5; ++i) {
-        files.push_back((dir / ("tone" + std::to_string(i) + ".wav")).string());
-        WriteWav(files.back(), 1000 + 777 * i, 1 + i % 2, i % 2 ? 44100 : 22050);
-    }
-    files.push_back((dir / "junk.wav").string());
-    std::ofstream(files.back()) << "not a sound";
-    Debug::SetConsoleEnabled(false);
-    LogCapture log;
-    {
-        AudioClipPrefetch soon(files);
-        for (size_t i = 0; i + 1 < files.size(); ++i) {
-            auto loaded = AudioClip::Load(files[i]);
-            auto taken = soon.Take(files[i]);
-            ASSERT_NE(loaded, nullptr);
-            ASSERT_NE(taken, nullptr) << files[i];
-            EXPECT_EQ(taken->samples(), loaded->samples()) << files[i];
-            EXPECT_EQ(taken->name, loaded->name);
-            Mix_Chunk* a = taken->MixerChunk();
-            Mix_Chunk* b = loaded->MixerChunk();
-            ASSERT_TRUE(a && b);
-            EXPECT_EQ(a->alen, b->alen);
-            EXPECT_EQ(std::memcmp(a->abuf, b->abuf, a->alen), 0) << files[i];
-            EXPECT_EQ(soon.Take(files[i]), nullptr) << "taken twice";
-        }
-        EXPECT_EQ(soon.Take(files.back()), nullptr);
-        EXPECT_EQ(soon.Take((dir / "other.wav").string()), nullptr);
-    }
-    {
-        AudioClipPrefetch dropped(files);  // none taken: its workers end with it
-    }
-    Debug::SetConsoleEnabled(true);
-    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
     fs::remove_all(dir);
 }
 
