@@ -47,6 +47,7 @@ TexturePtr TextureAsset::Decode(std::string_view bytes, const std::string& key, 
     }
     // Pack pictures are drawn, never painted: masks keep one or two channels instead of four.
     texture->Compact();
+    texture->WorkOutFill();  // on the decoding thread, which is often not the one that draws
     return texture;
 }
 
