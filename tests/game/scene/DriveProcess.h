@@ -134,9 +134,15 @@ inline const std::filesystem::path PACK = FLAGTRAIL_PACK_DIR;
 
 // FLAGTRAIL_DRIVE_EXE plays these tests' games on another build of the game (over this build's
 // pack) and FLAGTRAIL_SHOT_DIR puts their screenshots elsewhere: pictures before and after a change.
+// FLAGTRAIL_DRIVE_NO_LOADING=1 says that build knows --no-loading too.
 inline const char* OtherBuild() {
     const char* e = std::getenv("FLAGTRAIL_DRIVE_EXE");
     return e && *e ? e : nullptr;
+}
+
+inline bool OtherKnowsNoLoading() {
+    const char* e = std::getenv("FLAGTRAIL_DRIVE_NO_LOADING");
+    return e && std::string(e) == "1";
 }
 
 inline std::filesystem::path FreshDir(const std::string& name) {
@@ -196,7 +202,7 @@ public:
     // before the loading screen knows none).
     explicit Game(const std::filesystem::path& dir, const std::vector<std::string>& extra = {},
                   const std::string& exe = {}, bool loadingScreen = false)
-        : dir(dir), proc(Exe(exe), Args(dir, extra, loadingScreen || Exe(exe) != FLAGTRAIL_EXE),
+        : dir(dir), proc(Exe(exe), Args(dir, extra, loadingScreen || (Exe(exe) != FLAGTRAIL_EXE && !OtherKnowsNoLoading())),
                          (dir / "stderr.txt").string()) {}
 
     json Send(const json& c) { return proc.Send(c); }
