@@ -62,18 +62,29 @@ TexturePtr Texture::FromSurface(SDL_Surface* surface) {
         Debug::LogWarning("Texture::FromSurface: null surface");
         return nullptr;
     }
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+    // Bytes R,G,B,A; a decoded PNG with alpha is in that layout already and needs no copy.
+    const bool rgba = surface->format->format == SDL_PIXELFORMAT_ABGR8888;
+    SDL_Surface* conv = rgba ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
     if (!conv) {
         Debug::LogWarning(std::string("Texture::FromSurface: cannot convert: ") + SDL_GetError());
         return nullptr;
     }
-    auto t = std::make_shared<Texture>(conv->w, conv->h);
+    auto t = std::make_shared<Texture>(1, 1);
+    t->w = std::max(conv->w, 1);
+    t->h = std::max(conv->h, 1);
     SDL_LockSurface(conv);
-    size_t row = static_cast<size_t>(conv->w) * 4;
-    for (int y = 0; y < conv->h; ++y)
-        std::memcpy(t->data.data() + row * (conv->h - 1 - y), static_cast<uint8_t*>(conv->pixels) + conv->pitch * y, row);
+    // Rows bottom first, appended rather than written over zeros: pictures are large.
+    const size_t row = static_cast<size_t>(conv->w) * 4;
+    std::vector<uint8_t> pixels;
+    pixels.reserve(row * conv->h);
+    for (int y = conv->h - 1; y >= 0; --y) {
+        const uint8_t* from = static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(conv->pitch) * y;
+        pixels.insert(pixels.end(), from, from + row);
+    }
     SDL_UnlockSurface(conv);
-    SDL_FreeSurface(conv);
+    if (conv != surface) SDL_FreeSurface(conv);
+    if (pixels.size() != size_t(t->w) * t->h * 4) pixels.assign(size_t(t->w) * t->h * 4, 0);  // an empty surface
+    t->data = std::move(pixels);
     return t;
 }
 

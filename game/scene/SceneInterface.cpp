@@ -168,7 +168,7 @@ void BuildCaption(Transform* canvas, SceneArt& art) {
     GameObject* back = CreateUiObject("BtnPreviousLevel", canvas);
     Place(back, {0.5f, 1}, {-(CAPTION_SIZE.x / 2 + CAPTION_BUTTON / 2 + 10), CAPTION_Y}, {CAPTION_BUTTON, CAPTION_BUTTON});
     Picture(back, art.SpriteOf("button_round"));
-    SceneUi::Label(back->transform, "Glyph", "\u2039", 80, {-3, 6}, {80, 80}, INK, false);
+    SceneUi::Label(back->transform, "Glyph", "\u2039", 64, {-3, 6}, {80, 80}, INK, false);  // 64: the largest that fits its box
     back->AddComponent<Button>()->onClick.AddListener([] {
         if (GameManager::Instance) GameManager::Instance->PrevisourLevel();
     });
