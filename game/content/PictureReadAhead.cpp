@@ -57,6 +57,7 @@ public:
     std::mutex byPathMutex;
     std::map<std::string, ReadPtr> byPath;
     std::string batchTemplate;  // whose pictures byPath holds
+    std::map<std::string, ReadPtr> hints;  // by path, for Deferred
 
 private:
     // A few threads, leaving a core to the main thread: decoding is most of a picture's cost.
@@ -147,7 +148,23 @@ bool Finished(const ReadPtr& read) {
     return read->state == Read::State::Read && read->result;
 }
 
+ReadPtr Hint(std::string key, std::string path) {
+    Worker& worker = TheWorker();
+    std::lock_guard lock(worker.byPathMutex);
+    ReadPtr& read = worker.hints[path];
+    if (!read) read = Queue(std::move(key), path, Turn::Next);
+    return read;
+}
+
 void HandOver(const std::vector<std::pair<TexturePtr, ReadPtr>>& reads) {
+    {
+        Worker& worker = TheWorker();
+        std::vector<ReadPtr> unasked;
+        std::lock_guard lock(worker.byPathMutex);
+        for (auto& [path, read] : worker.hints) unasked.push_back(std::move(read));
+        worker.hints.clear();
+        Withdraw(unasked);
+    }
     struct Given {
         std::weak_ptr<Texture> texture;  // a scene gone by then takes its textures with it
         ReadPtr read;
@@ -185,7 +202,16 @@ bool PngSize(const std::string& path, int& width, int& height) {
 TexturePtr Deferred(const std::string& key, const std::string& path, ReadPtr* queued, Turn turn) {
     int w = 0, h = 0;
     if (!PngSize(path, w, h)) return nullptr;
-    ReadPtr read = Queue(key, path, turn);
+    ReadPtr read;
+    if (turn == Turn::Next) {
+        Worker& worker = TheWorker();
+        std::lock_guard lock(worker.byPathMutex);
+        if (auto it = worker.hints.find(path); it != worker.hints.end()) {
+            read = std::move(it->second);
+            worker.hints.erase(it);
+        }
+    }
+    if (!read) read = Queue(key, path, turn);
     Texture::Source fromFile = TextureAsset::FileSource(key, path);
     TexturePtr t = Texture::Deferred(w, h, [read, fromFile](std::string* error) {
         if (TexturePtr early = Take(read)) return early;

@@ -38,6 +38,11 @@ void Withdraw(const std::vector<ReadPtr>& reads);
 // True once the worker has the picture's pixels ready (for a handover without waiting).
 bool Finished(const ReadPtr& read);
 
+// A picture the scene will soon ask for as a Deferred texture of `path` with Turn::Next, queued now
+// ahead of the rest; that texture then takes this read. One not asked for by the next HandOver is
+// dropped.
+ReadPtr Hint(std::string key, std::string path);
+
 // A scene's pictures once it is built: what the worker finished goes to its texture now; the rest
 // it may go on reading until the next frame is on screen, when what it has not begun is taken
 // back (read when first drawn, most belong to popups) and what it finished goes to its texture.

@@ -221,6 +221,7 @@ SceneModuleList GameSceneModules() {
     SceneModuleList list;
     list.push_back(std::make_unique<BootModule>());
     list.push_back(std::make_unique<ContentModule>());
+    list.push_back(SceneBackgrounds::PictureModule());
     list.push_back(std::make_unique<AudioModule>());
     list.push_back(std::make_unique<CameraModule>());
     list.push_back(std::make_unique<GameplayWorldModule>());

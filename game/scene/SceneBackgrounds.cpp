@@ -469,4 +469,25 @@ json SceneBackgrounds::ShowTicket(const json& c) {
     return json{{"ok", true}, {"background", ToString(theme->data.id)}, {"path", Path(ticketDialog->gameObject)}};
 }
 
+// The background in use is the first frame's backdrop: its picture goes to the decoding workers
+// before the interface art the build asks for, so that frame does not wait to decode it.
+class BackgroundPictureModule final : public SceneModule {
+public:
+    const char* Name() const override { return "background picture"; }
+
+    void Build(SceneContext& ctx) override {
+        UserData* u = GameSystem::userdata.get();
+        if (!u) return;
+        std::ifstream in(ctx.store.root() + "/" + INDEX);
+        json doc = in ? json::parse(in, nullptr, false) : json();
+        if (!doc.is_object() || !doc.contains("backgrounds") || !doc["backgrounds"].is_array()) return;
+        for (const json& e : doc["backgrounds"])
+            if (e.is_object() && e.value("id", "") == ToString(u->backgroundId) && e.contains("picture") && e["picture"].is_string()) {
+                const std::string picture = e["picture"].get<std::string>();
+                PictureReadAhead::Hint(picture, ctx.store.root() + "/" + picture);
+            }
+    }
+};
+
 std::unique_ptr<SceneModule> SceneBackgrounds::Module() { return std::make_unique<BackgroundsModule>(); }
+std::unique_ptr<SceneModule> SceneBackgrounds::PictureModule() { return std::make_unique<BackgroundPictureModule>(); }

@@ -17,6 +17,8 @@ constexpr int COLUMNS = 5;          // the chooser's grid
 constexpr Vector2 THUMB{168, 299};  // a thumbnail in the chooser, 9:16
 
 std::unique_ptr<SceneModule> Module();
+// Early in the build: hands the picture of the background in use to the decoding workers.
+std::unique_ptr<SceneModule> PictureModule();
 
 // The drive command "ticket": opens the ticket dialog on the map's canvas for the background
 // named by "background" (a BackgoundID name), else for one of the flight ticket's candidates.
