@@ -43,13 +43,19 @@ public:
     }
 
     void Start(std::shared_ptr<Transfer> t) {
+        if (!multi) {
+            Finish(*t, "Cannot start the request", 0);
+            return;
+        }
         {
             std::lock_guard lock(mutex);
             incoming.push_back(std::move(t));
         }
         curl_multi_wakeup(multi);
     }
-    void Wake() { curl_multi_wakeup(multi); }
+    void Wake() {
+        if (multi) curl_multi_wakeup(multi);
+    }
 
 private:
     struct Active {
@@ -60,16 +66,20 @@ private:
     DownloadThread() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
-        worker = std::thread([this] { Run(); });
+        // Without a multi handle (libcurl missing) the thread would have nothing to wait on and
+        // spin; every request fails at once instead.
+        if (multi) worker = std::thread([this] { Run(); });
     }
     ~DownloadThread() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
+        if (multi) {
+            {
+                std::lock_guard lock(mutex);
+                stopping = true;
+            }
+            curl_multi_wakeup(multi);
+            worker.join();
+            curl_multi_cleanup(multi);
         }
-        curl_multi_wakeup(multi);
-        worker.join();
-        curl_multi_cleanup(multi);
         curl_global_cleanup();
     }
 
