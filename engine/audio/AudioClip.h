@@ -11,7 +11,8 @@ struct Mix_Chunk;
 
 class AudioClip {
 public:
-    // Ogg or WAV through SDL2_mixer (decoded at the mixer's rate). Null, with a warning, on failure.
+    // WAV or Ogg at the mixer's format (44.1 kHz stereo). WAV is decoded by SDL itself, without a
+    // mixer device; other files through SDL2_mixer. Null, with a warning, on failure.
     static std::unique_ptr<AudioClip> Load(const std::string& path);
     // Interleaved float samples in [-1, 1]; for generated sounds and tests.
     static std::unique_ptr<AudioClip> FromPcm(std::string name, std::vector<float> samples, int channels,
@@ -37,7 +38,7 @@ private:
     int frequencyHz = 0;
     int channelCount = 0;
     std::vector<float> pcm;             // FromPcm clips until converted
-    std::vector<uint8_t> mixerSamples;  // converted PCM; the chunk points into it
+    std::vector<uint8_t> mixerSamples;  // decoded WAV, or converted PCM; the chunk points into it
     Mix_Chunk* chunk = nullptr;
     bool chunkOwnsSamples = false;      // true for chunks decoded by SDL2_mixer
 };
