@@ -19,7 +19,11 @@ std::string StemOf(const std::string& path) {
 }
 }  // namespace
 
-std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path) { return Open(path, false); }
+
+std::unique_ptr<AudioClip> AudioClip::LoadSoon(const std::string& path) { return Open(path, true); }
+
+std::unique_ptr<AudioClip> AudioClip::Open(const std::string& path, bool soon) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
         Debug::LogWarning("AudioClip: cannot load " + path + ": " + SDL_GetError());
@@ -30,7 +34,14 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     auto fmt = detail::MixerDevice::GetFormat();
     clip->frequencyHz = fmt.frequency;
     clip->channelCount = fmt.channels;
-    if (detail::WavDecoder::IsWav(rw)) {
+    const bool wav = detail::WavDecoder::IsWav(rw);
+    if (wav && soon) {
+        SDL_RWclose(rw);
+        clip->arriving = std::make_shared<detail::WavDecoder::Job>(path);
+        detail::WavDecoder::DecodeSoon(clip->arriving);
+        return clip;
+    }
+    if (wav) {
         // SDL decodes and converts WAV itself, to the bytes the mixer would make: no device needed.
         std::string error;
         bool ok = detail::WavDecoder::Decode(rw, clip->mixerSamples, &error);
@@ -76,7 +87,16 @@ std::unique_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<floa
     return clip;
 }
 
+void AudioClip::Arrive() const {
+    std::string error;
+    if (!arriving->Take(mixerSamples, &error))
+        Debug::LogWarning("AudioClip: cannot load " + arriving->file() + ": " + error);
+    frameCount = static_cast<int64_t>(mixerSamples.size()) / detail::MixerDevice::GetFormat().BytesPerFrame();
+    arriving.reset();
+}
+
 AudioClip::~AudioClip() {
+    if (arriving) arriving->Drop();
     AudioBackend::Current().ForgetClip(*this);
     if (chunk) {
         if (!chunkOwnsSamples) chunk->allocated = 0;  // the samples are ours
@@ -87,6 +107,7 @@ AudioClip::~AudioClip() {
 Mix_Chunk* AudioClip::MixerChunk() {
     if (chunk) return chunk;
     if (!detail::MixerDevice::IsOpen()) return nullptr;
+    if (arriving) Arrive();
     if (!pcm.empty()) {
         auto fmt = detail::MixerDevice::GetFormat();
         SDL_AudioCVT cvt;
@@ -96,16 +117,17 @@ Mix_Chunk* AudioClip::MixerChunk() {
             return nullptr;
         }
         size_t bytes = pcm.size() * sizeof(float);
-        std::vector<uint8_t> work(bytes * std::max(1, cvt.len_mult), 0);
-        std::memcpy(work.data(), pcm.data(), bytes);
-        cvt.buf = work.data();
+        auto* work = static_cast<uint8_t*>(SDL_malloc(bytes * std::max(1, cvt.len_mult)));
+        if (!work) return nullptr;
+        std::memcpy(work, pcm.data(), bytes);
+        cvt.buf = work;
         cvt.len = static_cast<int>(bytes);
         if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+            SDL_free(work);
             Debug::LogWarning("AudioClip: cannot convert " + name + ": " + SDL_GetError());
             return nullptr;
         }
-        work.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
-        mixerSamples = std::move(work);
+        mixerSamples = detail::SampleBytes(work, cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
         pcm.clear();
     }
     if (mixerSamples.empty()) return nullptr;

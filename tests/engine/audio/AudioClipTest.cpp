@@ -204,6 +204,104 @@ TEST(AudioClip, MissingOrBrokenFileGivesNullAndAWarning) {
     fs::remove_all(dir);
 }
 
+// The mixer's copy of a clip's samples, to compare two clips byte for byte.
+std::string MixerBytes(AudioClip& clip) {
+    Mix_Chunk* c = clip.MixerChunk();
+    return c ? std::string(reinterpret_cast<const char*>(c->abuf), c->alen) : std::string();
+}
+
+// LoadSoon hands clips back while the workers decode; meanwhile the main thread loads the same
+// files itself, opens and closes the mixer for an Ogg file, and lets some clips go unread. Each
+// round asks for the clips in another order, so some are taken before a worker begins them, some
+// while one decodes, some after: every clip must be the one Load gives, and none come back empty.
+TEST(AudioClip, LoadSoonGivesWhatLoadGivesWhileTheWorkersDecode) {
+    auto dir = TempDir();
+    struct File {
+        std::string name;
+        int frames, channels, rate, bits;
+    };
+    const std::vector<File> wavs = {
+        {"music.wav", 200000, 1, 44100, 16}, {"long22k.wav", 60000, 2, 22050, 16}, {"click.wav", 300, 1, 44100, 16},
+        {"eight.wav", 20000, 1, 11025, 8},   {"deep.wav", 30000, 2, 48000, 24},     {"stereo.wav", 40000, 2, 44100, 16},
+    };
+    std::vector<std::string> paths;
+    for (auto& w : wavs) {
+        paths.push_back((dir / w.name).string());
+        WriteAnyWav(paths.back(), w.frames, w.channels, w.rate, w.bits, false);
+    }
+    const std::string ogg = (dir / "tone.ogg").string();
+    WriteOgg(ogg, 22050, 44100);
+    const std::string broken = (dir / "broken.wav").string();  // a WAV header with a format nobody knows
+    {
+        std::ofstream f(broken, std::ios::binary);
+        f.write("RIFF", 4), Put32(f, 36 + 8), f.write("WAVEfmt ", 8);
+        Put32(f, 16), Put16(f, 0x1234), Put16(f, 1), Put32(f, 44100), Put32(f, 88200), Put16(f, 2), Put16(f, 16);
+        f.write("data", 4), Put32(f, 8), f.write("\0\0\0\0\0\0\0\0", 8);
+    }
+
+    ASSERT_TRUE(detail::MixerDevice::Open(false));
+    std::vector<std::unique_ptr<AudioClip>> want;
+    std::vector<std::string> wantBytes;
+    for (auto& p : paths) {
+        want.push_back(AudioClip::Load(p));
+        ASSERT_NE(want.back(), nullptr) << p;
+        ASSERT_GT(want.back()->samples(), 0) << p;
+        wantBytes.push_back(MixerBytes(*want.back()));
+    }
+    Debug::SetConsoleEnabled(false);
+    LogCapture log;
+    const size_t n = paths.size();
+    for (size_t round = 0; round < 24; ++round) {
+        detail::MixerDevice::Close();
+        std::vector<std::unique_ptr<AudioClip>> soon;
+        for (auto& p : paths) soon.push_back(AudioClip::LoadSoon(p));
+        auto brokenSoon = AudioClip::LoadSoon(broken);
+        soon[round % n].reset();  // never needed: dropped, whether queued, decoding or done
+        for (size_t k = 0; k < n; ++k) {
+            size_t i = (k * (round % 2 ? 5 : 1) + round) % n;  // 1 and 5 are prime to 6: every file once
+            if (k == n / 2) {
+                auto tone = AudioClip::Load(ogg);  // opens the mixer while the workers decode
+                ASSERT_NE(tone, nullptr);
+            }
+            auto again = AudioClip::Load(paths[i]);
+            ASSERT_NE(again, nullptr) << paths[i];
+            EXPECT_EQ(again->samples(), want[i]->samples()) << paths[i];
+            if (!soon[i]) continue;
+            EXPECT_EQ(soon[i]->name, want[i]->name);
+            EXPECT_EQ(soon[i]->samples(), want[i]->samples()) << paths[i] << " in round " << round;
+            EXPECT_DOUBLE_EQ(soon[i]->length(), want[i]->length());
+        }
+        ASSERT_TRUE(detail::MixerDevice::IsOpen());
+        for (size_t i = 0; i < n; ++i)
+            if (soon[i]) EXPECT_EQ(MixerBytes(*soon[i]), wantBytes[i]) << paths[i] << " in round " << round;
+        ASSERT_NE(brokenSoon, nullptr);
+        EXPECT_EQ(brokenSoon->samples(), 0);
+        EXPECT_EQ(brokenSoon->MixerChunk(), nullptr);
+    }
+    Debug::SetConsoleEnabled(true);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 24) << "one per broken clip, none for the others";
+    EXPECT_EQ(AudioClip::Load(broken), nullptr);
+    want.clear();
+    detail::MixerDevice::Close();
+    fs::remove_all(dir);
+}
+
+// A clip not read by the time it goes (the scene quits at once) takes its decode with it.
+TEST(AudioClip, LoadSoonClipsThatAreNeverReadGoQuietly) {
+    auto dir = TempDir();
+    std::vector<std::unique_ptr<AudioClip>> clips;
+    for (int i = 0; i < 12; ++i) {
+        auto path = dir / ("t" + std::to_string(i) + ".wav");
+        WriteAnyWav(path, 30000 + 1000 * i, 1 + i % 2, i % 3 ? 44100 : 32000, 16, false);
+        clips.push_back(AudioClip::LoadSoon(path.string()));
+        ASSERT_NE(clips.back(), nullptr);
+        EXPECT_EQ(clips.back()->name, "t" + std::to_string(i));
+    }
+    EXPECT_EQ(AudioClip::LoadSoon((dir / "missing.wav").string()), nullptr) << "a file that is not there says so at once";
+    clips.clear();
+    fs::remove_all(dir);  // no decode still reading them
+}
+
 TEST(AudioClip, PcmClipLengthAndTornFrames) {
     auto stereo = AudioClip::FromPcm("s", std::vector<float>(44101, 0.0f), 2, 44100);  // one torn sample
     ASSERT_NE(stereo, nullptr);
