@@ -204,6 +204,14 @@ std::unique_ptr<AssetSource> ContentStore::LocateInPack(const std::string& key, 
     return nullptr;
 }
 
+std::string ContentStore::FileOf(const std::string& key) const {
+    std::string ck = CacheKey(key);
+    if (ck.compare(0, kResourcePrefix.size(), kResourcePrefix) == 0) return {};
+    std::string error;
+    auto src = LocateInPack(ck, &error);
+    return src ? src->path : std::string();
+}
+
 void ContentStore::Load(const std::string& cacheKey, Entry& e) {
     e.busy = true;
     std::string error;

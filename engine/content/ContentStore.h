@@ -88,6 +88,8 @@ public:
     // order; empty for an asset not loaded. They stay loaded as long as it does.
     const std::vector<std::string>& Dependencies(const std::string& key) const;
     int ReadCount() const { return reads; }  // loads tried so far, failed ones included
+    // The pack file `key` would be read from; empty for a built-in resource or no file.
+    std::string FileOf(const std::string& key) const;
 
     ModulePhase Phase() const override { return ModulePhase::Content; }
     void Update() override;

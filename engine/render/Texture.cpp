@@ -261,6 +261,12 @@ Texture::TexelRect Texture::ClearMiddle(uint8_t most) const {
     return hole;
 }
 
+void Texture::WorkOutFill() const {
+    IsOpaque();
+    OpaqueMiddle();
+    ClearMiddle(0);
+}
+
 Color Texture::GetPixel(int x, int y) const {
     Resident();
     x = std::clamp(x, 0, w - 1);
@@ -335,6 +341,10 @@ bool Texture::Restore() const {
         if (fmt != TextureFormat::RGBA && again->fmt == TextureFormat::RGBA) again->Compact();
         fmt = again->fmt;
         data = std::move(again->data);
+        // The same pixels: what was worked out of them holds here too.
+        if (again->opaqueVersion == again->pixelVersion) opaque = again->opaque, opaqueVersion = pixelVersion;
+        if (again->middleVersion == again->pixelVersion) middle = again->middle, middleVersion = pixelVersion;
+        if (again->holeVersion == again->pixelVersion) hole = again->hole, holeMost = again->holeMost, holeVersion = pixelVersion;
         return true;
     }
     if (again && error.empty())

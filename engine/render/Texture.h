@@ -77,6 +77,9 @@ public:
     TexelRect OpaqueMiddle() const;
     // The same for a see-through middle, every texel's alpha at most `most` (an outline's inside).
     TexelRect ClearMiddle(uint8_t most) const;
+    // Works out now the three above as the renderer asks them (a clear middle of alpha 0), so a
+    // thread that decoded the picture spares the main thread the scans; Restore carries them over.
+    void WorkOutFill() const;
 
     Color GetPixel(int x, int y) const;  // clamped to the edges
     uint8_t GetAlpha(int x, int y) const;

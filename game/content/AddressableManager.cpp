@@ -6,6 +6,7 @@
 #include "engine/content/ContentStore.h"
 #include "engine/core/Debug.h"
 #include "engine/render/TextureResidency.h"
+#include "game/content/PictureReadAhead.h"
 #include "game/content/TextureAsset.h"
 #include "engine/core/GameObject.h"
 #include "game/services/IRemoteConfig.h"
@@ -47,10 +48,17 @@ LoadTask AddressableManager::LoadLevel(int index, AddresableProperty::LoadCallba
     }
     Handle<AddressableManager> self(this);
     Handle<AddresableProperty> list(p);
+    ReadPicturesAhead(*p, index);
     return p->LoadAsset(index, [self, list, index, cb = std::move(onLoadComplete)](Object* asset) {
         if (self && list) self->KeepPicturesAround(*list, index);
         if (cb) cb(asset);
     });
+}
+
+void AddressableManager::ReadPicturesAhead(const AddresableProperty& list, int index) {
+    ContentStore* store = ContentStore::Current();
+    if (store && index >= 0 && index < list.refCount())
+        PictureReadAhead::QueueTemplatePictures(*store, list.assetReferents[static_cast<size_t>(index)].key);
 }
 
 std::vector<TexturePtr> AddressableManager::PicturesOf(const std::string& templateKey) {
@@ -118,6 +126,7 @@ void TryNext(const std::shared_ptr<LevelWalk>& w) {
         size_t tried = w->next++;
         int index = w->order[tried];
         if (!list || index >= list->refCount()) break;  // the list changed under the walk
+        w->manager->ReadPicturesAhead(*list, index);
         LoadTask task = list->LoadAsset(index, nullptr);
         auto settle = [w, tried](Object* asset) {
             if (!asset) return false;

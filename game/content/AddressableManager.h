@@ -50,6 +50,9 @@ public:
     static std::vector<TexturePtr> PicturesOf(const std::string& templateKey);
     // The picture rule above, for entry `index` of `list`, just delivered (the loads by index run it).
     void KeepPicturesAround(const AddresableProperty& list, int index);
+    // Hands the pictures of entry `index` to a worker to decode while its load waits for the next
+    // frame (nothing when it is loaded already).
+    void ReadPicturesAhead(const AddresableProperty& list, int index);
 
 protected:
     void Awake() override;

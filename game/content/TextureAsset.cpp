@@ -7,10 +7,11 @@
 
 #include "engine/content/ContentStore.h"
 #include "engine/render/TextureResidency.h"
+#include "game/content/PictureReadAhead.h"
 
 namespace {
 // How the picture is read again after its pixels were let go: from its file, or, for a built-in
-// resource, from a copy of its (compressed) bytes.
+// resource, from a copy of its (compressed) bytes. A file's picture may have been read ahead.
 Texture::Source SourceOf(const AssetSource& src, std::string_view bytes) {
     if (src.embedded())
         return [key = src.key, copy = std::string(bytes)](std::string* error) { return TextureAsset::Decode(copy, key, error); };
@@ -46,6 +47,7 @@ TexturePtr TextureAsset::Decode(std::string_view bytes, const std::string& key, 
     }
     // Pack pictures are drawn, never painted: masks keep one or two channels instead of four.
     texture->Compact();
+    texture->WorkOutFill();  // on the decoding thread, which is often not the one that draws
     return texture;
 }
 
@@ -55,9 +57,12 @@ void TextureAsset::Register(ContentStore& store) {
     IMG_Init(IMG_INIT_PNG);
     store.RegisterLoader(".png", [](AssetSource& src, LoadContext&, std::string* error) -> std::unique_ptr<Object> {
         std::string_view bytes;
-        if (!src.ReadBytes(bytes, error)) return nullptr;
-        TexturePtr texture = Decode(bytes, src.key, error);
-        if (!texture) return nullptr;
+        TexturePtr texture = src.embedded() ? nullptr : PictureReadAhead::TakeByPath(src.path);
+        if (!texture) {
+            if (!src.ReadBytes(bytes, error)) return nullptr;
+            texture = Decode(bytes, src.key, error);
+            if (!texture) return nullptr;
+        }
         texture->SetSource(SourceOf(src, bytes));
         if (TextureResidency* residency = TextureResidency::Current()) residency->Track(texture);
         return std::make_unique<TextureAsset>(std::move(texture));

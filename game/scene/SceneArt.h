@@ -5,29 +5,24 @@
 //
 // A picture is read from its file only when first drawn or read (Texture::Deferred): most of the
 // art belongs to popups the first frames never show, and a player starts in gameplay. Only its
-// size is read at once, from the file's header. While the scene is built, a worker thread reads
-// the pictures in the order they were asked for (the backdrop and the gameplay interface come
-// first): what it finished by the end of the build is handed to its textures, the rest stays
-// unread until drawn.
-#include <condition_variable>
-#include <deque>
+// size is read at once, from the file's header. While the scene is built and its first frame
+// drawn, worker threads read the pictures in the order they were asked for (the backdrop and the
+// gameplay interface come first); what they have not begun by then stays unread until drawn.
 #include <map>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
+#include "game/content/PictureReadAhead.h"
 
 class ContentStore;
 
 class SceneArt {
 public:
     explicit SceneArt(ContentStore& store) : store(store) {}
-    ~SceneArt();  // stops the worker; hands over what it read
+    ~SceneArt();  // hands its pictures over (PictureReadAhead::HandOver)
     SceneArt(const SceneArt&) = delete;
     SceneArt& operator=(const SceneArt&) = delete;
 
@@ -37,25 +32,8 @@ public:
     // The picture itself (particle textures).
     TexturePtr TextureOf(const std::string& name);
 
-    // One picture for the worker: read by it, or by whoever needs it first.
-    struct Read {
-        std::string key, path;
-        std::mutex mutex;
-        std::condition_variable done;
-        enum class State { Queued, Reading, Read, Taken } state = State::Queued;
-        TexturePtr result;
-        TexturePtr Take();  // the worker's picture (waiting while it reads it), or null
-    };
-
 private:
-    void Work();
-
     ContentStore& store;
     std::map<std::string, TexturePtr> pictures;  // by pack key: one texture a picture, so sprites batch
-    std::mutex queueMutex;
-    std::condition_variable queued;
-    std::deque<std::shared_ptr<Read>> queue;
-    std::vector<std::pair<TexturePtr, std::shared_ptr<Read>>> reads;  // every picture given to the worker
-    bool stopping = false;
-    std::thread worker;  // started with the first deferred picture
+    std::vector<std::pair<TexturePtr, PictureReadAhead::ReadPtr>> reads;  // every picture given to the worker
 };

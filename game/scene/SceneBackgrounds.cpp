@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/content/PictureReadAhead.h"
 #include "game/core/GameSystem.h"
 #include "game/gameplay/ButtonGameplaySetting.h"
 #include "game/gameplay/GameManager.h"
@@ -78,15 +79,14 @@ GameObject* CloseButton(Transform* board, SceneArt& art) {
     return close;
 }
 
-// A pack picture outside the UI set, whole, as a sprite; null (logged) when it cannot be read.
+// A pack picture outside the UI set, whole, as a sprite, read when first drawn; null (logged) when
+// it cannot be read.
 SpritePtr PackSprite(ContentStore& store, const std::string& rel) {
-    TexturePtr t = Texture::Load(store.root() + "/" + rel);
+    TexturePtr t = PictureReadAhead::Deferred(rel, store.root() + "/" + rel, nullptr, PictureReadAhead::Turn::WhenDrawn);
     if (!t) {
         Debug::LogWarning("Backgrounds: " + rel + " cannot be read; rebuild the content pack");
         return nullptr;
     }
-    t->Compact();
-    t->name = rel;
     SpritePtr s = Sprite::Create(t, Rect(0, 0, float(t->width()), float(t->height())), {0.5f, 0.5f}, 100);
     s->name = rel;
     return s;

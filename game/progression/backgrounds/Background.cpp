@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/content/PictureReadAhead.h"
 
 namespace {
 constexpr const char* EDGE_LEFT = "EdgeLeft";
@@ -29,14 +30,14 @@ void Background::OnEnable() {
     if (picture.empty()) return;
     SpriteRenderer* view = View();
     if (view->sprite) return;
-    TexturePtr t = Texture::Load(picture);
+    // Its size now, its pixels decoded by a worker until it is first drawn (in the next frame).
+    TexturePtr t = PictureReadAhead::Deferred(picture, picture, nullptr, PictureReadAhead::Turn::Next);
     if (!t) {
         Debug::LogWarning("Background " + data.countryName + ": its picture " + picture +
                           " cannot be read (rebuild the content pack); the sky colour shows instead");
         return;
     }
-    t->Compact();  // opaque art keeps three channels
-    t->name = picture;
+    t->name = picture;  // opaque art keeps three channels (the pack's pictures are compacted as read)
     float w = float(t->width()), h = float(t->height());
     view->sprite = Sprite::Create(t, Rect(0, 0, w, h), {0.5f, 0.5f}, pixelsPerUnit);
     view->sprite->name = picture;

@@ -224,6 +224,33 @@ TEST(RenderFill, OpaqueMiddleOfPictures) {
     EXPECT_TRUE(card->OpaqueMiddle().empty());
 }
 
+// A picture first read on another thread (Deferred) brings along what was worked out of its pixels
+// there, and only what still holds for them.
+TEST(RenderFill, AReadPictureBringsWhatWasWorkedOutOfIt) {
+    struct Case {
+        const char* what;
+        bool holeAfter;  // the source changes the pixels after working them out
+        bool middle;     // an opaque middle is expected (else the hole is a clear one)
+    } cases[] = {{"worked out, then handed over", false, true}, {"changed after it was worked out", true, false}};
+    for (const Case& c : cases) {
+        TexturePtr ref = Card();
+        TexturePtr t = Texture::Deferred(ref->width(), ref->height(), [&c](std::string*) {
+            TexturePtr read = Card();
+            read->WorkOutFill();
+            if (c.holeAfter) {
+                read->SetPixel(20, 15, Color(1, 1, 1, 0));
+                read->Apply();
+            }
+            return read;
+        });
+        Texture::TexelRect m = t->OpaqueMiddle(), r = ref->OpaqueMiddle();
+        EXPECT_EQ(!m.empty(), c.middle) << c.what;
+        if (c.middle) EXPECT_TRUE(m.x == r.x && m.y == r.y && m.width == r.width && m.height == r.height) << c.what;
+        EXPECT_FALSE(t->IsOpaque()) << c.what;
+        EXPECT_EQ(t->ClearMiddle(0).empty(), c.middle) << c.what;
+    }
+}
+
 // A big quad partly under a later card's opaque middle is drawn around it: fewer fragments, the
 // card itself and what lies beside it untouched.
 TEST(RenderFill, QuadsUnderAnOpaqueMiddleAreDrawnAroundIt) {

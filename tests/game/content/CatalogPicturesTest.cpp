@@ -2,7 +2,9 @@
 // next one and a few recent ones: the others are let go and read again from the pack.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "engine/render/TextureResidency.h"
 #include "game/content/AddressableManager.h"
 #include "game/content/PackCatalog.h"
+#include "game/content/PictureReadAhead.h"
 #include "game/content/TextureAsset.h"
 #include "tests/engine/content/ContentTestSupport.h"
 
@@ -174,5 +177,41 @@ TEST_F(CatalogPicturesTest, AReleasedLevelGetsItsPicturesBackOnReplayFromTheSame
     EXPECT_EQ(line1->GetAlpha(0, 0), 255);
     EXPECT_TRUE(line1->resident());
     EXPECT_EQ(store->ReadCount(), reads) << "read by the texture itself, not through a new store entry";
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+namespace {
+// Waits (without a time limit of its own) until the worker has every picture ready.
+void WaitForWorker(const std::vector<PictureReadAhead::ReadPtr>& reads) {
+    for (const auto& r : reads)
+        while (!PictureReadAhead::Finished(r)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+}  // namespace
+
+TEST_F(CatalogPicturesTest, ALevelsPicturesAreDecodedAheadAndItsLoadTakesThemInsteadOfTheFiles) {
+    auto reads = PictureReadAhead::QueueTemplatePictures(*store, "levels/" + Key(2) + ".json");
+    ASSERT_EQ(reads.size(), 2u) << "the flag and the line the template names";
+    WaitForWorker(reads);
+    // The file changes under it: the level shows the pixels read ahead, not read again.
+    WritePicture(FlagPath(2), FlagColour(7));
+    GameObject* level = Play(2);
+    ASSERT_NE(level, nullptr);
+    TexturePtr flag = level->GetComponent<Picture>()->texture;
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->GetPixel(3, 3), FlagColour(2));
+    EXPECT_EQ(flag->width(), W);
+    EXPECT_EQ(PictureReadAhead::TakeByPath(store->root() + "/" + FlagPath(2)), nullptr) << "taken once, by the load";
+    EXPECT_TRUE(PictureReadAhead::QueueTemplatePictures(*store, "levels/" + Key(2) + ".json").empty())
+        << "a loaded template needs nothing read ahead";
+
+    // A batch nobody took goes when the next one is queued, so it holds no pixels.
+    auto stale = PictureReadAhead::QueueTemplatePictures(*store, "levels/" + Key(3) + ".json");
+    WaitForWorker(stale);
+    auto next = PictureReadAhead::QueueTemplatePictures(*store, "levels/" + Key(4) + ".json");
+    EXPECT_EQ(PictureReadAhead::TakeByPath(store->root() + "/" + FlagPath(3)), nullptr);
+    WaitForWorker(next);
+    ASSERT_NE(Play(4), nullptr);
+    ASSERT_NE(Play(3), nullptr) << "level 3 reads its own files";
+    EXPECT_EQ(Pictures(3).front()->GetPixel(3, 3), FlagColour(3));
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
