@@ -44,9 +44,14 @@ void AudioSource::OnDestroy() { ReleaseAll(); }
 
 // --- clocks --------------------------------------------------------------------------------------
 
+double AudioSource::Length(const Voice& v) {
+    if (v.length < 0) v.length = v.clip ? v.clip->length() : 0.0;
+    return v.length;
+}
+
 double AudioSource::Position(const Voice& v) const { return paused ? v.base : v.base + (Now() - v.anchor); }
 
-bool AudioSource::Ended(const Voice& v) const { return !v.loop && Position(v) + kEpsilon >= v.length; }
+bool AudioSource::Ended(const Voice& v) const { return !v.loop && Position(v) + kEpsilon >= Length(v); }
 
 bool AudioSource::IsPlaying() const {
     if (paused) return false;
@@ -58,7 +63,7 @@ double AudioSource::time() const {
     if (!hasMain) return startTime;
     if (Ended(main)) return 0;
     double pos = Position(main);
-    return main.loop ? Wrap(pos, main.length) : pos;
+    return main.loop ? Wrap(pos, Length(main)) : pos;
 }
 
 double AudioSource::clipLength() const { return clip ? clip->length() : 0.0; }
@@ -72,7 +77,7 @@ float AudioSource::EffectiveVolume(const Voice& v) const {
 void AudioSource::StartVoice(Voice& v, double at) {
     auto& backend = AudioBackend::Current();
     if (v.id) backend.StopVoice(v.id);
-    v.id = backend.StartVoice(*v.clip, v.loop ? Wrap(at, v.length) : at, v.loop, EffectiveVolume(v));
+    v.id = backend.StartVoice(*v.clip, v.loop && at > 0 ? Wrap(at, Length(v)) : at, v.loop, EffectiveVolume(v));
     if (v.id && paused) backend.PauseVoice(v.id);
 }
 
@@ -122,9 +127,10 @@ void AudioSource::Play() {
         return;
     }
     if (paused) UnPause();
-    double at = std::clamp(startTime, 0.0, clip->length());
+    // From the start, the clip's length is not needed yet: a clip still decoding is not waited for.
+    double at = startTime > 0 ? std::clamp(startTime, 0.0, clip->length()) : 0.0;
     if (hasMain && main.id) AudioBackend::Current().StopVoice(main.id);
-    main = Voice{0, clip, clip->length(), at, Now(), 1, looping};
+    main = Voice{0, clip, -1, at, Now(), 1, looping};
     hasMain = true;
     startTime = 0;
     StartVoice(main, at);
@@ -140,7 +146,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
         Debug::LogWarning("AudioSource: PlayOneShot was called with a null clip on " + gameObject->name);
         return;
     }
-    Voice v{0, oneShot, oneShot->length(), 0, Now(), std::max(0.0f, volumeScale), false};
+    Voice v{0, oneShot, -1, 0, Now(), std::max(0.0f, volumeScale), false};
     StartVoice(v, 0);
     oneShots.push_back(v);
 }
@@ -177,7 +183,7 @@ void AudioSource::SetTime(double seconds) {
         startTime = std::clamp(seconds, 0.0, clipLength());
         return;
     }
-    double t = std::clamp(seconds, 0.0, main.length);
+    double t = std::clamp(seconds, 0.0, Length(main));
     main.base = t;
     main.anchor = Now();
     if (paused) {
@@ -202,7 +208,7 @@ void AudioSource::SetLoop(bool l) {
     looping = l;
     if (!hasMain || Ended(main) || main.loop == l) return;
     double pos = Position(main);
-    if (main.loop) pos = Wrap(pos, main.length);
+    if (main.loop) pos = Wrap(pos, Length(main));
     main.loop = l;
     main.base = pos;
     main.anchor = Now();

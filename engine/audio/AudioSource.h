@@ -51,12 +51,13 @@ private:
     struct Voice {
         uint64_t id = 0;          // backend voice; 0 when none is sounding
         AudioClip* clip = nullptr;
-        double length = 0;        // seconds, read at start
+        mutable double length = -1;  // seconds; read from the clip when first needed (it may still be decoding)
         double base = 0;          // seconds into the clip at `anchor`
         double anchor = 0;        // unscaled time when `base` was taken
         float scale = 1;
         bool loop = false;
     };
+    static double Length(const Voice& v);
     double Position(const Voice& v) const;  // unwrapped seconds since the clip's start
     bool Ended(const Voice& v) const;
     void StartVoice(Voice& v, double at);

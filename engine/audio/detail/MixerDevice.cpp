@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 
+#include "engine/audio/detail/WavDecoder.h"
 #include "engine/core/Debug.h"
 
 namespace detail::MixerDevice {
@@ -21,6 +24,7 @@ bool initedSubsystem = false;
 
 bool InitAudioSubsystem(bool wantReal) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
+    std::unique_lock decoders(WavDecoder::SdlAudioState());  // hints and converters they read
     // Override: an SDL_AUDIODRIVER variable in the environment must not pick a real device here.
     if (!wantReal) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -43,6 +47,7 @@ bool Open(bool wantReal) {
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudioDevice(kFrequency, kFormat, kChannels, kChunkFrames, nullptr, 0) != 0) {
         Debug::LogWarning(std::string("Audio: cannot open the mixer: ") + Mix_GetError());
+        std::unique_lock decoders(WavDecoder::SdlAudioState());
         if (initedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         initedSubsystem = false;
         return false;
@@ -61,6 +66,7 @@ void Close() {
     if (!open) return;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
+    std::unique_lock decoders(WavDecoder::SdlAudioState());
     if (initedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     initedSubsystem = false;
     open = false;

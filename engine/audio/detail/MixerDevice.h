@@ -1,5 +1,5 @@
 #pragma once
-// The one SDL2_mixer device of the process. Decoding a file needs an open mixer, so headless runs
+// The one SDL2_mixer device of the process. Decoding a non-WAV file needs an open mixer, so headless runs
 // open it on SDL's "dummy" driver: same format, no sound card.
 #include <cstdint>
 

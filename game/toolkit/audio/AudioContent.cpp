@@ -58,7 +58,7 @@ std::unique_ptr<Object> LoadSound(AssetSource& src, LoadContext&, std::string* e
         if (!src.ReadBytes(bytes, error)) return nullptr;
         clip = WavFromBytes(Stem(src.key), bytes, error);
     } else {
-        clip = AudioClip::Load(src.path);
+        clip = AudioClip::LoadSoon(src.path);  // a WAV decodes on the audio workers meanwhile
         if (!clip && error) *error = src.key + ": the sound could not be decoded";
     }
     if (!clip) return nullptr;

@@ -2,7 +2,9 @@
 // Teaches the content store to load sounds: ".wav" and ".ogg" files become AudioClipAssets (WAV
 // also from the built-in resources), and prefab JSON may hold an "AudioSource"
 //   {"type": "AudioSource", "volume": 0.6, "loop": true, "mute": false, "playOnAwake": false}
-// Call once per store at start-up, after the other loaders.
+// Call once per store at start-up, after the other loaders. A pack's WAV file comes back at once
+// and is decoded on the audio workers (AudioClip::LoadSoon): its clip waits for the samples where
+// they are first needed, so loading the scene's sounds costs the main thread next to nothing.
 #include <string>
 
 class AudioClip;

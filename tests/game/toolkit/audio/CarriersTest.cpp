@@ -179,3 +179,44 @@ TEST_F(AudioGameTest, SFXSystemRecyclesPlayersAfterTheClipAndIgnoresSound) {
     sfx->Play("nothing");
     EXPECT_TRUE(log.Contains("SFXSystem: no clip named nothing in the library"));
 }
+
+// The store's sounds come back before they are decoded; played at once they start the same voice
+// and end on the same frame as a clip loaded in full, and a WAV that will not decode says so once
+// and plays as nothing.
+TEST_F(AudioGameTest, PackSoundsPlayAtOnceAndEndOnTheirExactLength) {
+    TempPack dir;
+    std::filesystem::create_directories(dir.Root() + "/sounds");
+    WriteWav(dir.Root() + "/sounds/chime.wav", 44100 / 4, 44100);  // 0.25 s
+    WriteWav(dir.Root() + "/sounds/slow.wav", 11025 / 2, 11025);    // 0.5 s, resampled
+    dir.Write("sounds/bad.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x34\x12", 22));
+    ContentStore& store = world.Module<ContentStore>();
+    store.SetRoot(dir.Root());
+    AudioContent::Register(store);
+    auto* src = GameObject::Create("Player")->AddComponent<AudioSource>();
+    src->playOnAwake = false;
+    for (const char* name : {"chime", "slow"}) {
+        AudioClip* clip = AudioContent::LoadClip(store, std::string("sounds/") + name + ".wav");
+        ASSERT_NE(clip, nullptr) << name;
+        src->PlayOneShot(clip, 0.5f);
+        ASSERT_FALSE(backend->Started().empty());
+        EXPECT_EQ(backend->Started().back().clip, name);
+        EXPECT_FLOAT_EQ(backend->Started().back().startVolume, 0.5f);
+        auto whole = AudioClip::Load(dir.Root() + "/sounds/" + name + ".wav");
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(clip->samples(), whole->samples()) << name;
+        EXPECT_EQ(AudioContent::LoadClip(store, std::string("sounds/") + name + ".wav"), clip) << "loaded once";
+        int frames = 0;
+        while (src->IsPlaying() && frames < 600) world.Step(Time::STEP), ++frames;
+        int expected = 0;  // the first frame whose clock reaches the clip's end
+        while (expected * Time::STEP + 1e-6 < whole->length()) ++expected;
+        EXPECT_EQ(frames, expected) << name;
+    }
+    AudioClip* bad = AudioContent::LoadClip(store, "sounds/bad.wav");
+    ASSERT_NE(bad, nullptr) << "a WAV header is enough to hand the clip back";
+    src->PlayOneShot(bad, 1);
+    world.Step(Time::STEP);
+    EXPECT_FALSE(src->IsPlaying());
+    EXPECT_DOUBLE_EQ(bad->length(), 0);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.ContainsSubstring("AudioClip: cannot load")) << "said once, when first needed";
+}
