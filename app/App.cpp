@@ -18,6 +18,10 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/render/detail/ImageLibrary.h"
+#include "engine/ui/detail/TtfLibrary.h"
+#endif
 #include "engine/services/Services.h"
 
 namespace {
@@ -32,7 +36,9 @@ void SaveShot(const std::string& path) {
 
 AppShell::AppShell(const AppOptions& options) : o(options) {}
 
-AppShell::~AppShell() = default;
+AppShell::~AppShell() {
+    if (libraries.joinable()) libraries.join();
+}
 
 bool AppShell::Init() {
     QuitSignals::Install();
@@ -45,6 +51,14 @@ bool AppShell::Init() {
     }
     Application::SetTargetFrameRate(60);
 
+#ifndef __EMSCRIPTEN__
+    // Text and pictures are first needed while the scene is built: their libraries are opened
+    // meanwhile (see LazyLibrary), not linked, so they are not loaded and bound before main().
+    libraries = std::thread([] {
+        ImageLibrary::Available();
+        TtfLibrary::Available();
+    });
+#endif
     platform = CreateSdlPlatform();
     PlatformOptions po;
     po.width = o.width;
@@ -113,6 +127,7 @@ bool AppShell::Frame() {
 }
 
 int AppShell::Shutdown() {
+    if (libraries.joinable()) libraries.join();
     if (world) {
         Services::Shutdown();  // the SDK threads stop while the world they post to still exists
         world.reset();
