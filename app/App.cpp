@@ -51,14 +51,6 @@ bool AppShell::Init() {
     }
     Application::SetTargetFrameRate(60);
 
-#ifndef __EMSCRIPTEN__
-    // Text and pictures are first needed while the scene is built: their libraries are opened
-    // meanwhile (see LazyLibrary), not linked, so they are not loaded and bound before main().
-    libraries = std::thread([] {
-        ImageLibrary::Available();
-        TtfLibrary::Available();
-    });
-#endif
     platform = CreateSdlPlatform();
     PlatformOptions po;
     po.width = o.width;
@@ -80,6 +72,16 @@ bool AppShell::Init() {
     if (canRender) Debug::Log("Renderer: " + Renderer::glRendererName() + " via " + platform->name());
     else Debug::LogError("Renderer: no GL; frames are built but not drawn, screenshots fail");
     if (!o.headless) AudioBackend::UseMixer();
+#ifndef __EMSCRIPTEN__
+    // Text and pictures are first needed while the scene is built: their libraries are opened
+    // meanwhile (see LazyLibrary), not linked, so they are not loaded and bound before main().
+    // Only now: while the GL driver loads, a second load would have to wait for it, or it for us.
+    libraries = std::thread([] {
+        ImageLibrary::Available();
+        TtfLibrary::Available();
+    });
+#endif
+
 
     world = std::make_unique<World>(o.scene);
     AppGame::Register(o);
