@@ -16,8 +16,10 @@ Api api;
 LazyLibrary library("libSDL2_image-2.0.so.0", "SDL_image", "pictures cannot be read or saved");
 
 const Api& Loaded() {
-    library.Open({LazyLibrary::Fn("IMG_Init", api.init), LazyLibrary::Fn("IMG_Load", api.load),
+    // Once: later calls pay only for the check of a static.
+    static const bool opened = library.Open({LazyLibrary::Fn("IMG_Init", api.init), LazyLibrary::Fn("IMG_Load", api.load),
                   LazyLibrary::Fn("IMG_Load_RW", api.loadRW), LazyLibrary::Fn("IMG_SavePNG", api.savePNG)});
+    (void)opened;
     return api;
 }
 

@@ -1,14 +1,10 @@
 #include "engine/services/detail/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdarg>
-#include <mutex>
-#include <string>
 
 #include <curl/curl.h>
 
-#include "engine/core/Debug.h"
+#include "engine/core/LazyLibrary.h"
 
 namespace {
 // The loaded library's functions; all null while it is not loaded or when it could not be.
@@ -40,72 +36,44 @@ struct Api {
 
 // Trivially destructible, so calls made while the program exits (the download thread's
 // clean-up) still find the library.
-const char* fileName = "libcurl.so.4";
-std::once_flag loadOnce;
 Api api;
+LazyLibrary library("libcurl.so.4", "libcurl", "HTTP requests will fail");
 
 // Every function, or none: a library too old for one of them counts as missing.
-bool Resolve(void* lib, Api& a, std::string& missing) {
-    auto one = [&](const char* name, auto& slot) {
-        if (!missing.empty()) return;
-        void* p = dlsym(lib, name);
-        if (!p) {
-            missing = name;
-            return;
-        }
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(p);
-    };
-    one("curl_global_init", a.globalInit);
-    one("curl_global_cleanup", a.globalCleanup);
-    one("curl_easy_init", a.easyInit);
-    one("curl_easy_setopt", a.easySetopt);
-    one("curl_easy_perform", a.easyPerform);
-    one("curl_easy_getinfo", a.easyGetinfo);
-    one("curl_easy_cleanup", a.easyCleanup);
-    one("curl_easy_strerror", a.easyStrerror);
-    one("curl_free", a.freeMemory);
-    one("curl_slist_append", a.slistAppend);
-    one("curl_slist_free_all", a.slistFreeAll);
-    one("curl_multi_init", a.multiInit);
-    one("curl_multi_add_handle", a.multiAddHandle);
-    one("curl_multi_remove_handle", a.multiRemoveHandle);
-    one("curl_multi_perform", a.multiPerform);
-    one("curl_multi_info_read", a.multiInfoRead);
-    one("curl_multi_poll", a.multiPoll);
-    one("curl_multi_wakeup", a.multiWakeup);
-    one("curl_multi_cleanup", a.multiCleanup);
-    one("curl_url", a.url);
-    one("curl_url_set", a.urlSet);
-    one("curl_url_get", a.urlGet);
-    one("curl_url_cleanup", a.urlCleanup);
-    return missing.empty();
-}
-
 const Api& Loaded() {
-    std::call_once(loadOnce, [] {
-        // Kept open for the whole run: handles may live until the program exits.
-        void* lib = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
-        std::string why;
-        Api found;
-        if (!lib) {
-            const char* text = dlerror();
-            why = text ? text : fileName;
-        } else if (std::string missing; !Resolve(lib, found, missing)) {
-            why = std::string(fileName) + " has no " + missing;
-            dlclose(lib);
-        } else {
-            api = found;
-            return;
-        }
-        Debug::LogWarning("libcurl is not available: " + why + "; HTTP requests will fail");
-    });
+    using L = LazyLibrary;
+    // Once: later calls pay only for the check of a static.
+    static const bool opened = library.Open({L::Fn("curl_global_init", api.globalInit),
+                  L::Fn("curl_global_cleanup", api.globalCleanup),
+                  L::Fn("curl_easy_init", api.easyInit),
+                  L::Fn("curl_easy_setopt", api.easySetopt),
+                  L::Fn("curl_easy_perform", api.easyPerform),
+                  L::Fn("curl_easy_getinfo", api.easyGetinfo),
+                  L::Fn("curl_easy_cleanup", api.easyCleanup),
+                  L::Fn("curl_easy_strerror", api.easyStrerror),
+                  L::Fn("curl_free", api.freeMemory),
+                  L::Fn("curl_slist_append", api.slistAppend),
+                  L::Fn("curl_slist_free_all", api.slistFreeAll),
+                  L::Fn("curl_multi_init", api.multiInit),
+                  L::Fn("curl_multi_add_handle", api.multiAddHandle),
+                  L::Fn("curl_multi_remove_handle", api.multiRemoveHandle),
+                  L::Fn("curl_multi_perform", api.multiPerform),
+                  L::Fn("curl_multi_info_read", api.multiInfoRead),
+                  L::Fn("curl_multi_poll", api.multiPoll),
+                  L::Fn("curl_multi_wakeup", api.multiWakeup),
+                  L::Fn("curl_multi_cleanup", api.multiCleanup),
+                  L::Fn("curl_url", api.url),
+                  L::Fn("curl_url_set", api.urlSet),
+                  L::Fn("curl_url_get", api.urlGet),
+                  L::Fn("curl_url_cleanup", api.urlCleanup)});
+    (void)opened;
     return api;
 }
 }  // namespace
 
 bool CurlLibrary::Available() { return Loaded().easyInit != nullptr; }
 
-void CurlLibrary::SetFileName(const char* name) { fileName = name; }
+void CurlLibrary::SetFileName(const char* name) { library.SetFileName(name); }
 
 // curl's own names and signatures, so the callers read as plain libcurl code. They are not
 // exported from the program (nothing linked needs them), so libcurl's calls to its own functions

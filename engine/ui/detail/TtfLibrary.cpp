@@ -25,12 +25,14 @@ LazyLibrary library("libSDL2_ttf-2.0.so.0", "SDL_ttf", "text cannot be drawn");
 
 const Api& Loaded() {
     using L = LazyLibrary;
-    library.Open({L::Fn("TTF_Init", api.init), L::Fn("TTF_WasInit", api.wasInit), L::Fn("TTF_OpenFont", api.openFont),
+    // Once: later calls pay only for the check of a static.
+    static const bool opened = library.Open({L::Fn("TTF_Init", api.init), L::Fn("TTF_WasInit", api.wasInit), L::Fn("TTF_OpenFont", api.openFont),
                   L::Fn("TTF_CloseFont", api.closeFont), L::Fn("TTF_FontHeight", api.fontHeight),
                   L::Fn("TTF_FontAscent", api.fontAscent), L::Fn("TTF_FontDescent", api.fontDescent),
                   L::Fn("TTF_FontLineSkip", api.fontLineSkip), L::Fn("TTF_GlyphIsProvided32", api.glyphIsProvided),
                   L::Fn("TTF_GlyphMetrics32", api.glyphMetrics), L::Fn("TTF_RenderGlyph32_Blended", api.renderGlyph),
                   L::Fn("TTF_GetFontKerningSizeGlyphs32", api.kerning)});
+    (void)opened;
     return api;
 }
 
