@@ -18,6 +18,10 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/render/detail/ImageLibrary.h"
+#include "engine/ui/detail/TtfLibrary.h"
+#endif
 #include "engine/services/Services.h"
 
 namespace {
@@ -32,7 +36,9 @@ void SaveShot(const std::string& path) {
 
 AppShell::AppShell(const AppOptions& options) : o(options) {}
 
-AppShell::~AppShell() = default;
+AppShell::~AppShell() {
+    if (libraries.joinable()) libraries.join();
+}
 
 bool AppShell::Init() {
     QuitSignals::Install();
@@ -66,6 +72,16 @@ bool AppShell::Init() {
     if (canRender) Debug::Log("Renderer: " + Renderer::glRendererName() + " via " + platform->name());
     else Debug::LogError("Renderer: no GL; frames are built but not drawn, screenshots fail");
     if (!o.headless) AudioBackend::UseMixer();
+#ifndef __EMSCRIPTEN__
+    // Text and pictures are first needed while the scene is built: their libraries are opened
+    // meanwhile (see LazyLibrary), not linked, so they are not loaded and bound before main().
+    // Only now: while the GL driver loads, a second load would have to wait for it, or it for us.
+    libraries = std::thread([] {
+        ImageLibrary::Available();
+        TtfLibrary::Available();
+    });
+#endif
+
 
     world = std::make_unique<World>(o.scene);
     AppGame::Register(o);
@@ -113,6 +129,7 @@ bool AppShell::Frame() {
 }
 
 int AppShell::Shutdown() {
+    if (libraries.joinable()) libraries.join();
     if (world) {
         Services::Shutdown();  // the SDK threads stop while the world they post to still exists
         world.reset();

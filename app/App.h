@@ -1,6 +1,7 @@
 #pragma once
 // The shell around the world: platform, clock, render, swap; drive mode on stdin.
 #include <memory>
+#include <thread>
 
 #include "app/AppOptions.h"
 
@@ -25,6 +26,7 @@ private:
     std::unique_ptr<Platform> platform;
     std::unique_ptr<World> world;
     std::unique_ptr<FramePacer> pacer;
+    std::thread libraries;  // opens the libraries the scene needs soon while start-up goes on
     bool canRender = false;
     int frame = 0;
     int code = 0;

@@ -33,3 +33,15 @@ TEST(LinkedLibraries, NothingOfLibcurlLoadsAtStart) {
         for (const std::string& name : loaded) EXPECT_NE(name.rfind(curlOnly, 0), 0u) << name;
     }
 }
+
+// Text, pictures, logging, the save cipher and the database are needed once the scene is built,
+// not before the window is: they are opened then (SDL_ttf, SDL_image) or built in (the others), so
+// each library fewer in the program's scope also shortens the GL driver's load.
+TEST(LinkedLibraries, TextPicturesLoggingAndStorageAreNotLinkedLibraries) {
+    std::vector<std::string> loaded = LoadedAtStart(FLAGTRAIL_EXE);
+    ASSERT_FALSE(loaded.empty()) << "ldd did not list the program's libraries";
+    for (const char* lib : {"libSDL2_ttf", "libfreetype", "libharfbuzz", "libSDL2_image", "libtiff", "libwebp", "libjpeg",
+                            "libspdlog", "libfmt", "libmbedcrypto", "libsqlite3"}) {
+        for (const std::string& name : loaded) EXPECT_NE(name.rfind(lib, 0), 0u) << name;
+    }
+}
