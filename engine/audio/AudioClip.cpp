@@ -1,17 +1,20 @@
 #include "engine/audio/AudioClip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/detail/MixerDevice.h"
+#include "engine/audio/detail/MixerLibrary.h"
 #include "engine/audio/detail/WavDecoder.h"
 #include "engine/core/Debug.h"
 
 namespace {
+// Only once the mixer is open: the library is there then.
+const detail::MixerLibrary::Functions& Mix() { return *detail::MixerLibrary::Get(); }
+
 std::string StemOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     auto base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -59,7 +62,7 @@ std::unique_ptr<AudioClip> AudioClip::Open(const std::string& path, bool soon) {
         return nullptr;
     }
     // We close the stream ourselves: SDL2_mixer 2.6 leaks it when it cannot tell the format.
-    Mix_Chunk* c = Mix_LoadWAV_RW(rw, 0);
+    Mix_Chunk* c = Mix().LoadWAV_RW(rw, 0);
     SDL_RWclose(rw);
     if (!c) {
         Debug::LogWarning("AudioClip: cannot load " + path + ": " + Mix_GetError());
@@ -100,7 +103,7 @@ AudioClip::~AudioClip() {
     AudioBackend::Current().ForgetClip(*this);
     if (chunk) {
         if (!chunkOwnsSamples) chunk->allocated = 0;  // the samples are ours
-        Mix_FreeChunk(chunk);
+        Mix().FreeChunk(chunk);
     }
 }
 
@@ -132,7 +135,7 @@ Mix_Chunk* AudioClip::MixerChunk() {
     }
     if (mixerSamples.empty()) return nullptr;
     // The chunk borrows the samples: the clip frees them, and the chunk before them.
-    chunk = Mix_QuickLoad_RAW(mixerSamples.data(), static_cast<Uint32>(mixerSamples.size()));
+    chunk = Mix().QuickLoad_RAW(mixerSamples.data(), static_cast<Uint32>(mixerSamples.size()));
     chunkOwnsSamples = false;
     return chunk;
 }

@@ -1,34 +1,35 @@
 #include "engine/audio/MixerAudioBackend.h"
 
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/detail/MixerDevice.h"
+#include "engine/audio/detail/MixerLibrary.h"
 #include "engine/core/Debug.h"
 
 namespace {
 constexpr int kInitialChannels = 16;
+// Only once the mixer is open: the library is there then.
+const detail::MixerLibrary::Functions& Mix() { return *detail::MixerLibrary::Get(); }
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
 MixerAudioBackend::~MixerAudioBackend() {
-    if (detail::MixerDevice::IsOpen()) Mix_HaltChannel(-1);
+    if (detail::MixerDevice::IsOpen()) Mix().HaltChannel(-1);
 }
 
 bool MixerAudioBackend::Open() {
     if (!detail::MixerDevice::Open(true)) return false;
-    channelOwner.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
+    channelOwner.assign(static_cast<size_t>(Mix().AllocateChannels(kInitialChannels)), 0);
     return true;
 }
 
 int MixerAudioBackend::FreeChannel() {
     for (size_t ch = 0; ch < channelOwner.size(); ++ch)
-        if (channelOwner[ch] == 0 && !Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
+        if (channelOwner[ch] == 0 && !Mix().Playing(static_cast<int>(ch))) return static_cast<int>(ch);
     size_t old = channelOwner.size();
-    int now = Mix_AllocateChannels(static_cast<int>(std::max<size_t>(old * 2, kInitialChannels)));
+    int now = Mix().AllocateChannels(static_cast<int>(std::max<size_t>(old * 2, kInitialChannels)));
     channelOwner.resize(static_cast<size_t>(now), 0);
     return now > static_cast<int>(old) ? static_cast<int>(old) : -1;
 }
@@ -53,8 +54,8 @@ uint64_t MixerAudioBackend::StartVoice(AudioClip& clip, double offset, bool loop
         v.tail = std::make_unique<Mix_Chunk>(Mix_Chunk{0, chunk->abuf + skip, chunk->alen - skip, MIX_MAX_VOLUME});
         play = v.tail.get();
     }
-    Mix_Volume(ch, MixVolume(volume));
-    if (Mix_PlayChannel(ch, play, loop && !v.tail ? -1 : 0) < 0) {
+    Mix().Volume(ch, MixVolume(volume));
+    if (Mix().PlayChannel(ch, play, loop && !v.tail ? -1 : 0) < 0) {
         Debug::LogWarning("Audio: cannot play " + clip.name + ": " + Mix_GetError());
         return 0;
     }
@@ -66,7 +67,7 @@ uint64_t MixerAudioBackend::StartVoice(AudioClip& clip, double offset, bool loop
 
 void MixerAudioBackend::Release(std::map<uint64_t, Voice>::iterator it) {
     int ch = it->second.channel;
-    Mix_HaltChannel(ch);  // synchronous: the mixer reads no more of the chunk after this
+    Mix().HaltChannel(ch);  // synchronous: the mixer reads no more of the chunk after this
     channelOwner[static_cast<size_t>(ch)] = 0;
     voices.erase(it);
 }
@@ -78,19 +79,19 @@ void MixerAudioBackend::StopVoice(uint64_t voice) {
 void MixerAudioBackend::PauseVoice(uint64_t voice) {
     if (auto it = voices.find(voice); it != voices.end()) {
         it->second.paused = true;
-        Mix_Pause(it->second.channel);
+        Mix().Pause(it->second.channel);
     }
 }
 
 void MixerAudioBackend::ResumeVoice(uint64_t voice) {
     if (auto it = voices.find(voice); it != voices.end()) {
         it->second.paused = false;
-        Mix_Resume(it->second.channel);
+        Mix().Resume(it->second.channel);
     }
 }
 
 void MixerAudioBackend::SetVoiceVolume(uint64_t voice, float volume) {
-    if (auto it = voices.find(voice); it != voices.end()) Mix_Volume(it->second.channel, MixVolume(volume));
+    if (auto it = voices.find(voice); it != voices.end()) Mix().Volume(it->second.channel, MixVolume(volume));
 }
 
 void MixerAudioBackend::ForgetClip(const AudioClip& clip) {
@@ -103,9 +104,9 @@ void MixerAudioBackend::ForgetClip(const AudioClip& clip) {
 
 void MixerAudioBackend::Update() {
     for (auto& [id, v] : voices) {
-        if (!v.loop || !v.tail || v.paused || Mix_Playing(v.channel)) continue;
+        if (!v.loop || !v.tail || v.paused || Mix().Playing(v.channel)) continue;
         Mix_Chunk* whole = v.clip->MixerChunk();
-        if (whole) Mix_PlayChannel(v.channel, whole, -1);
+        if (whole) Mix().PlayChannel(v.channel, whole, -1);
         v.tail.reset();
     }
 }

@@ -1,17 +1,20 @@
 #include "engine/audio/detail/MixerDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <mutex>
 #include <shared_mutex>
 #include <string>
 
+#include "engine/audio/detail/MixerLibrary.h"
 #include "engine/audio/detail/WavDecoder.h"
 #include "engine/core/Debug.h"
 
 namespace detail::MixerDevice {
 namespace {
+// Only once the mixer is open: the library is there then.
+const MixerLibrary::Functions& Mix() { return *MixerLibrary::Get(); }
+
 // Fixed format: SDL converts for the device, so decoded chunks stay valid if we reopen.
 constexpr int kFrequency = 44100;
 constexpr uint16_t kFormat = AUDIO_S16SYS;
@@ -43,9 +46,10 @@ int DeviceFormat::BytesPerFrame() const { return static_cast<int>(SDL_AUDIO_BITS
 bool Open(bool wantReal) {
     if (open && (real || !wantReal)) return true;
     if (open) Close();  // dummy open, real wanted: reopen on a real driver with the same format
+    if (!MixerLibrary::Get()) return false;  // it said why, once
     if (!InitAudioSubsystem(wantReal)) return false;
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudioDevice(kFrequency, kFormat, kChannels, kChunkFrames, nullptr, 0) != 0) {
+    Mix().Init(MIX_INIT_OGG);
+    if (Mix().OpenAudioDevice(kFrequency, kFormat, kChannels, kChunkFrames, nullptr, 0) != 0) {
         Debug::LogWarning(std::string("Audio: cannot open the mixer: ") + Mix_GetError());
         std::unique_lock decoders(WavDecoder::SdlAudioState());
         if (initedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -64,8 +68,8 @@ DeviceFormat GetFormat() { return {kFrequency, kFormat, kChannels}; }
 
 void Close() {
     if (!open) return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    Mix().HaltChannel(-1);
+    Mix().CloseAudio();
     std::unique_lock decoders(WavDecoder::SdlAudioState());
     if (initedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     initedSubsystem = false;

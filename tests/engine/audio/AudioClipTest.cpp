@@ -16,6 +16,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/detail/MixerDevice.h"
+#include "engine/audio/detail/MixerLibrary.h"
 #include "engine/core/Debug.h"
 
 namespace {
@@ -300,6 +301,31 @@ TEST(AudioClip, LoadSoonClipsThatAreNeverReadGoQuietly) {
     EXPECT_EQ(AudioClip::LoadSoon((dir / "missing.wav").string()), nullptr) << "a file that is not there says so at once";
     clips.clear();
     fs::remove_all(dir);  // no decode still reading them
+}
+
+// Without SDL2_mixer on the system the game still starts: one warning, WAV sounds decode, the rest
+// of the sound is silent. In a fresh process: the library is opened once per run.
+TEST(AudioClip, WithoutTheMixerLibraryWavStillDecodesAndTheRestIsSilent) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto dir = TempDir();
+    const std::string wav = (dir / "tone.wav").string(), ogg = (dir / "tone.ogg").string();
+    WriteWav(wav, 4410, 1, 44100);
+    WriteOgg(ogg, 4410, 44100);
+    EXPECT_EXIT(
+        {
+            detail::MixerLibrary::UseFileForTests("libSDL2_mixer-missing.so.0");
+            LogCapture log;
+            auto clip = AudioClip::Load(wav);
+            bool ok = clip && clip->samples() == 4410 && !detail::MixerDevice::IsOpen();
+            ok = ok && !AudioClip::Load(ogg) && !AudioBackend::UseMixer() && !detail::MixerDevice::Open(false);
+            ok = ok && std::string(AudioBackend::Current().Name()) == "silent";
+            ok = ok && detail::MixerLibrary::Get() == nullptr;
+            int said = 0;  // once, however often the mixer is asked for
+            for (auto& text : log.Texts()) said += text.find("cannot be opened") != std::string::npos;
+            std::exit(ok && said == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "SDL2_mixer \\(libSDL2_mixer-missing.so.0\\) cannot be opened");
+    fs::remove_all(dir);
 }
 
 TEST(AudioClip, PcmClipLengthAndTornFrames) {
