@@ -118,12 +118,13 @@ private:
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [&] { return stopping || !queue.empty(); });
-                if (stopping) return;
+                if (stopping) break;
                 job = std::move(queue.front());
                 queue.pop_front();
             }
             job->Run();
         }
+        SDL_TLSCleanup();  // SDL keeps an error buffer per thread, freed only this way on threads it did not make
     }
 
     std::mutex mutex;
