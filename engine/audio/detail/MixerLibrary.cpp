@@ -1,17 +1,13 @@
 #include "engine/audio/detail/MixerLibrary.h"
 
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
-
 #include <mutex>
-#include <string>
 
-#include "engine/core/Debug.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/core/LazyLibrary.h"
+#endif
 
 namespace detail::MixerLibrary {
 namespace {
-const char* fileName = "libSDL2_mixer-2.0.so.0";
 std::once_flag opened;
 Functions functions{};
 bool found = false;
@@ -25,43 +21,18 @@ void Open() {
     found = true;
 }
 #else
-template <class F>
-void Find(void* lib, const char* name, F*& slot, std::string& missing) {
-    slot = reinterpret_cast<F*>(dlsym(lib, name));
-    if (!slot) missing += std::string(missing.empty() ? "" : ", ") + name;
-}
+LazyLibrary library("libSDL2_mixer-2.0.so.0", "Audio: SDL2_mixer", "there will be no sound");
 
 void Open() {
-    void* lib = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = dlerror();
-        Debug::LogWarning(std::string("Audio: SDL2_mixer (") + fileName + ") cannot be opened: " +
-                          (why ? why : "not found") + "; there will be no sound");
-        return;
-    }
-    std::string missing;
+    using L = LazyLibrary;
     Functions f{};
-    Find(lib, "Mix_Init", f.Init, missing);
-    Find(lib, "Mix_OpenAudioDevice", f.OpenAudioDevice, missing);
-    Find(lib, "Mix_CloseAudio", f.CloseAudio, missing);
-    Find(lib, "Mix_AllocateChannels", f.AllocateChannels, missing);
-    Find(lib, "Mix_LoadWAV_RW", f.LoadWAV_RW, missing);
-    Find(lib, "Mix_QuickLoad_RAW", f.QuickLoad_RAW, missing);
-    Find(lib, "Mix_FreeChunk", f.FreeChunk, missing);
-    Find(lib, "Mix_PlayChannel", f.PlayChannel, missing);
-    Find(lib, "Mix_HaltChannel", f.HaltChannel, missing);
-    Find(lib, "Mix_Playing", f.Playing, missing);
-    Find(lib, "Mix_Pause", f.Pause, missing);
-    Find(lib, "Mix_Resume", f.Resume, missing);
-    Find(lib, "Mix_Volume", f.Volume, missing);
-    if (!missing.empty()) {
-        Debug::LogWarning(std::string("Audio: SDL2_mixer (") + fileName + ") lacks " + missing +
-                          "; there will be no sound");
-        dlclose(lib);
-        return;
-    }
-    functions = f;  // the library stays open for the run
-    found = true;
+    found = library.Open({L::Fn("Mix_Init", f.Init), L::Fn("Mix_OpenAudioDevice", f.OpenAudioDevice),
+                          L::Fn("Mix_CloseAudio", f.CloseAudio), L::Fn("Mix_AllocateChannels", f.AllocateChannels),
+                          L::Fn("Mix_LoadWAV_RW", f.LoadWAV_RW), L::Fn("Mix_QuickLoad_RAW", f.QuickLoad_RAW),
+                          L::Fn("Mix_FreeChunk", f.FreeChunk), L::Fn("Mix_PlayChannel", f.PlayChannel),
+                          L::Fn("Mix_HaltChannel", f.HaltChannel), L::Fn("Mix_Playing", f.Playing),
+                          L::Fn("Mix_Pause", f.Pause), L::Fn("Mix_Resume", f.Resume), L::Fn("Mix_Volume", f.Volume)});
+    if (found) functions = f;  // the library stays open for the run
 }
 #endif
 }  // namespace
@@ -71,5 +42,11 @@ const Functions* Get() {
     return found ? &functions : nullptr;
 }
 
-void UseFileForTests(const char* file) { fileName = file; }
+void UseFileForTests(const char* file) {
+#ifndef __EMSCRIPTEN__
+    library.SetFileName(file);
+#else
+    (void)file;
+#endif
+}
 }  // namespace detail::MixerLibrary

@@ -321,10 +321,10 @@ TEST(AudioClip, WithoutTheMixerLibraryWavStillDecodesAndTheRestIsSilent) {
             ok = ok && std::string(AudioBackend::Current().Name()) == "silent";
             ok = ok && detail::MixerLibrary::Get() == nullptr;
             int said = 0;  // once, however often the mixer is asked for
-            for (auto& text : log.Texts()) said += text.find("cannot be opened") != std::string::npos;
+            for (auto& text : log.Texts()) said += text.find("SDL2_mixer is not available") != std::string::npos;
             std::exit(ok && said == 1 ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "SDL2_mixer \\(libSDL2_mixer-missing.so.0\\) cannot be opened");
+        ::testing::ExitedWithCode(0), "SDL2_mixer is not available: libSDL2_mixer-missing.so.0");
     fs::remove_all(dir);
 }
 
