@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/AppGame.h"
 #include "app/AppScenes.h"
@@ -25,6 +28,8 @@
 #include "engine/services/Services.h"
 
 namespace {
+// Blocks this large get mappings of their own, handed back whole when freed (see Init).
+constexpr int LARGE_BLOCK = 1 << 20;
 constexpr double HIDDEN_TICK = 0.25;  // seconds between world steps while the window is hidden
 
 void SaveShot(const std::string& path) {
@@ -41,6 +46,13 @@ AppShell::~AppShell() {
 }
 
 bool AppShell::Init() {
+#if defined(__GLIBC__)
+    // Pictures come and go in large buffers (each level's, the map's, the backgrounds'), decoded
+    // on several threads. By default glibc raises its mmap threshold past every large block freed,
+    // after which such blocks come from the heaps and fragment them: the peak over a world tour
+    // kept rising. A fixed threshold keeps the large ones in their own mappings.
+    mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK);
+#endif
     QuitSignals::Install();
     if (!o.dataDir.empty()) Application::SetPersistentDataPath(o.dataDir);
     Debug::SetLogFile(Application::persistentDataPath() + "/log.txt");
