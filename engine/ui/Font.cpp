@@ -171,6 +171,26 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int pixelSize) {
         return g;
     }
     int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    // The ink waits here until a layout draws it (PlacedGlyph): best fit measures sizes it never
+    // shows, and those would each fill atlas pages.
+    g.ink.resize(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        auto* src = static_cast<const uint8_t*>(s->pixels) + (y0 + y) * s->pitch + x0 * 4;
+        for (int x = 0; x < w; ++x) g.ink[size_t(y) * w + x] = src[x * 4 + 3];
+    }
+    SDL_FreeSurface(s);
+    int ascent = TTF_FontAscent(ttf);
+    g.hasInk = true;
+    g.size = {static_cast<float>(w), static_cast<float>(h)};
+    g.offset = {static_cast<float>(std::min(0, minx) + x0), static_cast<float>(ascent - y1 - 1)};
+    return g;
+}
+
+const Font::Glyph& Font::PlacedGlyph(char32_t cp, int pixelSize) {
+    Glyph& g = const_cast<Glyph&>(GetGlyph(cp, pixelSize));
+    if (!g.hasInk || g.page >= 0) return g;
+    Face* f = FaceAt(pixelSize);
+    int w = int(g.size.x), h = int(g.size.y);
     int pageSize = std::max(GLYPH_PAGE_SIZE, std::max(w, h) + 2 * PADDING);
     if (f->penX + w + PADDING > GLYPH_PAGE_SIZE) {
         f->penX = PADDING;
@@ -191,16 +211,11 @@ const Font::Glyph& Font::GetGlyph(char32_t cp, int pixelSize) {
     int ph = page.height(), pw = page.width();
     auto& px = page.MutableData();
     for (int y = 0; y < h; ++y) {
-        auto* src = static_cast<const uint8_t*>(s->pixels) + (y0 + y) * s->pitch + x0 * 4;
         int texRow = ph - 1 - (f->penY + y);  // pages are stored bottom row first
-        uint8_t* dst = px.data() + static_cast<size_t>(texRow) * pw + f->penX;
-        for (int x = 0; x < w; ++x) dst[x] = src[x * 4 + 3];
+        std::copy_n(g.ink.data() + size_t(y) * w, w, px.data() + static_cast<size_t>(texRow) * pw + f->penX);
     }
-    SDL_FreeSurface(s);
-    int ascent = TTF_FontAscent(ttf);
+    std::vector<uint8_t>().swap(g.ink);
     g.page = static_cast<int>(f->pages.size()) - 1;
-    g.size = {static_cast<float>(w), static_cast<float>(h)};
-    g.offset = {static_cast<float>(std::min(0, minx) + x0), static_cast<float>(ascent - y1 - 1)};
     float u0 = static_cast<float>(f->penX) / pw, v0 = static_cast<float>(ph - f->penY - h) / ph;
     g.uv = {u0, v0, static_cast<float>(w) / pw, static_cast<float>(h) / ph};
     f->penX += w + PADDING;

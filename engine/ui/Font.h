@@ -38,14 +38,19 @@ public:
         int height = 0;    // rows a line's glyphs may cover, ascent down to the lowest descender
     };
     struct Glyph {
-        int page = -1;          // atlas page; -1 for glyphs without ink (space)
+        bool hasInk = false;    // false for a space, or a glyph SDL2_ttf cannot draw
+        int page = -1;          // atlas page, once placed (PlacedGlyph); -1 before, and without ink
         Rect uv;                // on the page, 0..1, v up
         Vector2 offset{0, 0};   // ink's lower-left from the pen on the baseline, pixels, y up
         Vector2 size{0, 0};     // ink size in pixels
         int advance = 0;        // pixels
+        std::vector<uint8_t> ink;  // alpha rows, top first, until placed on a page
     };
     Metrics GetMetrics(int pixelSize);
+    // Its measures (and ink, not yet on an atlas page): enough to lay text out.
     const Glyph& GetGlyph(char32_t codepoint, int pixelSize);
+    // The same glyph on an atlas page, with its uv, for drawing.
+    const Glyph& PlacedGlyph(char32_t codepoint, int pixelSize);
     int Kerning(char32_t left, char32_t right, int pixelSize);
     TexturePtr Page(int pixelSize, int page);
 

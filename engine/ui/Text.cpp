@@ -132,7 +132,8 @@ struct Built {
     bool fits = true;
 };
 
-Built Build(Font& font, const std::u32string& text, int size, float scale, Rect rect, const Text& t) {
+// `place`: also the glyph quads (on atlas pages); a trial size that does not fit needs none.
+Built Build(Font& font, const std::u32string& text, int size, float scale, Rect rect, const Text& t, bool place) {
     Built b;
     int px = std::max(1, static_cast<int>(std::lround(size * scale)));
     b.layout.pixelSize = px;
@@ -153,6 +154,9 @@ Built Build(Font& font, const std::u32string& text, int size, float scale, Rect 
     for (int i = 0; i < kept; ++i) widest = std::max(widest, lines[static_cast<size_t>(i)].width);
     if (widest > rectW) b.fits = false;
     int blockH = blockHeight(kept);
+    b.layout.lines = kept;
+    b.layout.size = {static_cast<float>(widest) / scale, static_cast<float>(blockH) / scale};
+    if (!place) return b;
     int top;  // pixels above the rect's bottom edge
     switch (Row(t.alignment)) {
         case 0: top = rectH; break;
@@ -164,15 +168,13 @@ Built Build(Font& font, const std::u32string& text, int size, float scale, Rect 
         int left = Column(t.alignment) == 0 ? 0 : Column(t.alignment) == 1 ? (rectW - line.width) / 2 : rectW - line.width;
         int baseline = top - m.ascent - i * lineHeight;
         for (auto& lg : line.glyphs) {
-            const Font::Glyph& g = font.GetGlyph(lg.cp, px);
-            if (g.page < 0) continue;
+            const Font::Glyph& g = font.PlacedGlyph(lg.cp, px);
+            if (!g.hasInk) continue;
             Vector2 minPx{static_cast<float>(left + lg.x) + g.offset.x, static_cast<float>(baseline) + g.offset.y};
             Rect r{rect.x + minPx.x / scale, rect.y + minPx.y / scale, g.size.x / scale, g.size.y / scale};
             b.layout.glyphs.push_back({r, g.uv, g.page});
         }
     }
-    b.layout.lines = kept;
-    b.layout.size = {static_cast<float>(widest) / scale, static_cast<float>(blockH) / scale};
     return b;
 }
 }  // namespace
@@ -190,14 +192,14 @@ const Text::Layout& Text::GetLayout() {
     if (!font || scale <= 0) return cached;
     auto text = DecodeUtf8(content);
     if (!resizeTextForBestFit) {
-        cached = Build(*font, text, fontSize, scale, rect, *this).layout;
+        cached = Build(*font, text, fontSize, scale, rect, *this, true).layout;
         return cached;
     }
     int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
     for (int size = hi; size >= lo; --size) {
-        Built b = Build(*font, text, size, scale, rect, *this);
+        Built b = Build(*font, text, size, scale, rect, *this, false);
         if (b.fits || size == lo) {
-            cached = std::move(b.layout);
+            cached = Build(*font, text, size, scale, rect, *this, true).layout;
             break;
         }
     }
@@ -210,7 +212,7 @@ Vector2 Text::PreferredSize() {
     Text probe(*this);
     probe.horizontalOverflow = HorizontalWrapMode::Overflow;
     probe.verticalOverflow = VerticalWrapMode::Overflow;
-    return Build(*font, DecodeUtf8(content), fontSize, scale, Rect{0, 0, 0, 0}, probe).layout.size;
+    return Build(*font, DecodeUtf8(content), fontSize, scale, Rect{0, 0, 0, 0}, probe, false).layout.size;
 }
 
 void Text::PopulateMesh(UiMesh& mesh, float groupAlpha) {
