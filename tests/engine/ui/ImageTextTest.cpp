@@ -194,6 +194,29 @@ TEST_F(TextTest, BestFitPicksTheLargestSizeThatFits) {
     EXPECT_GT(text->GetLayout().size.x, rect.width) << "one size up no longer fits";
 }
 
+// The sizes best fit tries and rejects are measured, not drawn: their glyphs take no atlas page
+// (fonts are shared, so pages other tests drew before are left out of the count).
+TEST_F(TextTest, BestFitPutsOnlyTheChosenSizeOnAtlasPages) {
+    text->SetText("Wanderlust");
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 10;
+    text->resizeTextMaxSize = 230;
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    const float scale = text->canvas()->scaleFactor();
+    const int top = int(std::lround(230 * scale));
+    std::vector<bool> before(size_t(top) + 1);
+    for (int px = 1; px <= top; ++px) before[size_t(px)] = text->font->Page(px, 0) != nullptr;
+    const auto& l = text->GetLayout();
+    ASSERT_FALSE(l.glyphs.empty());
+    int chosen = l.pixelSize;
+    EXPECT_NE(text->font->Page(chosen, 0), nullptr) << "the size drawn has its page";
+    int tried = 0, paged = 0;
+    for (int px = chosen + 1; px <= top; ++px, ++tried)
+        paged += !before[size_t(px)] && text->font->Page(px, 0) != nullptr;
+    EXPECT_GT(tried, 10);
+    EXPECT_EQ(paged, 0) << "no page for a size that was only measured";
+}
+
 TEST_F(TextTest, GlyphsRasteriseAtTheCanvasPixelSizeAndMissingOnesComeFromTheFallback) {
     text->SetText("Жук");  // Cyrillic: not in Quicksand
     const auto& l = text->GetLayout();
