@@ -132,8 +132,9 @@ struct Built {
     bool fits = true;
 };
 
-// `place`: also the glyph quads (on atlas pages); a trial size that does not fit needs none.
-Built Build(Font& font, const std::u32string& text, int size, float scale, Rect rect, const Text& t, bool place) {
+// The glyph quads (on atlas pages) come only when the text fits or `always`: a trial size that
+// does not fit needs none.
+Built Build(Font& font, const std::u32string& text, int size, float scale, Rect rect, const Text& t, bool always) {
     Built b;
     int px = std::max(1, static_cast<int>(std::lround(size * scale)));
     b.layout.pixelSize = px;
@@ -156,7 +157,7 @@ Built Build(Font& font, const std::u32string& text, int size, float scale, Rect 
     int blockH = blockHeight(kept);
     b.layout.lines = kept;
     b.layout.size = {static_cast<float>(widest) / scale, static_cast<float>(blockH) / scale};
-    if (!place) return b;
+    if (!b.fits && !always) return b;
     int top;  // pixels above the rect's bottom edge
     switch (Row(t.alignment)) {
         case 0: top = rectH; break;
@@ -197,9 +198,9 @@ const Text::Layout& Text::GetLayout() {
     }
     int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
     for (int size = hi; size >= lo; --size) {
-        Built b = Build(*font, text, size, scale, rect, *this, false);
+        Built b = Build(*font, text, size, scale, rect, *this, size == lo);
         if (b.fits || size == lo) {
-            cached = Build(*font, text, size, scale, rect, *this, true).layout;
+            cached = std::move(b.layout);
             break;
         }
     }
